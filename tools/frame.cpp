@@ -1,0 +1,147 @@
+// undalis-frame: replays the animation from program start with fixed settings and writes the
+// last frame as a PNG picture and/or its ordinates as text. A developer's tool for looking at
+// frames, comparing runs and timing the frame code; the teaching program itself takes no
+// arguments.
+#include "Unit1.h"
+
+#include <QImage>
+#include <QSaveFile>
+#include <QString>
+
+#include <charconv>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: undalis-frame [--phase P] [--amplitude A] [--frequency F] [--direction D]\n"
+    "                     [--display M] [--frames N] [--out FILE.png] [--ordinates]\n"
+    "  P, A, F   slider positions 0..10 (default 0)\n"
+    "  D         direction index: 0 same direction, any other opposite (default 0)\n"
+    "  M         display index: 0 wave 1, 1 wave 2, 2 both, 3 sum, other all (default 4)\n"
+    "  N         frames to run from program start, at least 1 (default 1)\n"
+    "  --out     write the last frame, 360x200, as PNG\n"
+    "  --ordinates  print 't y1p y2p y12p', then 'x y1 y2 y12' for x = 0, 2, ... 360\n";
+
+struct Options {
+    Nastawy nastawy;
+    long long frames = 1;
+    std::optional<std::string> out;
+    bool ordinates = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+long long parseInteger(std::string_view option, std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
+        throw UsageError{std::string(option) + " needs a whole number, got '" + std::string(text) +
+                         "'"};
+    return value;
+}
+
+int parseRanged(std::string_view option, std::string_view text, long long lo, long long hi,
+                const char* what) {
+    const long long v = parseInteger(option, text);
+    if (v < lo || v > hi)
+        throw UsageError{std::string(option) + " must be " + what + ", got " + std::string(text)};
+    return int(v);
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--ordinates") {
+            o.ordinates = true;
+            continue;
+        }
+        const bool takesValue = arg == "--phase" || arg == "--amplitude" || arg == "--frequency" ||
+                                arg == "--direction" || arg == "--display" || arg == "--frames" ||
+                                arg == "--out";
+        if (!takesValue)
+            throw UsageError{"unknown option '" + std::string(arg) + "'"};
+        if (i + 1 >= argc)
+            throw UsageError{std::string(arg) + " needs a value"};
+        const std::string_view value = argv[++i];
+        constexpr long long kIntMin = -2147483648LL;
+        constexpr long long kIntMax = 2147483647LL;
+        if (arg == "--phase")
+            o.nastawy.suwak1 = parseRanged(arg, value, 0, 10, "a slider position from 0 to 10");
+        else if (arg == "--amplitude")
+            o.nastawy.suwak2 = parseRanged(arg, value, 0, 10, "a slider position from 0 to 10");
+        else if (arg == "--frequency")
+            o.nastawy.suwak3 = parseRanged(arg, value, 0, 10, "a slider position from 0 to 10");
+        else if (arg == "--direction")
+            o.nastawy.kierunek = parseRanged(arg, value, kIntMin, kIntMax, "a 32-bit integer");
+        else if (arg == "--display")
+            o.nastawy.opcje = parseRanged(arg, value, kIntMin, kIntMax, "a 32-bit integer");
+        else if (arg == "--frames") {
+            o.frames = parseInteger(arg, value);
+            if (o.frames < 1)
+                throw UsageError{"--frames must be at least 1, got " + std::string(value)};
+        } else {
+            if (value.empty())
+                throw UsageError{"--out needs a file name"};
+            o.out = std::string(value);
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    Options o;
+    try {
+        o = parse(argc, argv);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "undalis-frame: %s (see --help)\n", e.message.c_str());
+        return 2;
+    }
+
+    // Opened before any frame is drawn, so a bad path fails at once; the picture appears under
+    // its name only when it has been written whole.
+    QSaveFile file;
+    if (o.out) {
+        file.setFileName(QString::fromStdString(*o.out));
+        if (!file.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "undalis-frame: cannot write '%s': %s\n", o.out->c_str(),
+                         file.errorString().toLocal8Bit().constData());
+            return 2;
+        }
+    }
+
+    TBitmap plot;
+    plot.SetSize(fale::kSzerokosc, fale::kWysokosc);
+    fale::odNowa();
+    for (long long n = 0; n < o.frames; ++n)
+        fale::rysuj(o.nastawy, plot.Canvas());
+
+    if (o.out) {
+        const QImage image(reinterpret_cast<const uchar*>(plot.Bits()), plot.Width(), plot.Height(),
+                           QImage::Format_RGB32);
+        if (!image.save(&file, "PNG") || !file.commit()) {
+            std::fprintf(stderr, "undalis-frame: cannot write '%s': %s\n", o.out->c_str(),
+                         file.errorString().toLocal8Bit().constData());
+            return 2;
+        }
+    }
+    if (o.ordinates) {
+        std::printf("%.17g %d %d %d\n", t, int(y1p), int(y2p), int(y12p));
+        for (int x = 0; x <= fale::kSzerokosc; x += 2)
+            std::printf("%d %d %d %d\n", x, int(fale::rzedna1(x)), int(fale::rzedna2(x)),
+                        int(fale::rzedna12(x)));
+    }
+    return 0;
+}
