@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 // A colour as 0x00RRGGBB. Colours with the top bit set name a system colour that the windowing
@@ -39,6 +40,27 @@ constexpr TColor clRed = RGBColor(255, 0, 0);
 constexpr TColor clGray = RGBColor(128, 128, 128);
 constexpr TColor clBtnFace = clSystemColor | 15;
 constexpr TColor clWindowText = clSystemColor | 8;
+
+// Character sets a font can ask for. Text here is Unicode throughout, so a character set only
+// matters for SYMBOL_CHARSET, whose Latin letters stand for Greek ones.
+using TFontCharset = std::uint8_t;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+constexpr TFontCharset SYMBOL_CHARSET = 2;
+constexpr TFontCharset EASTEUROPE_CHARSET = 238;
+
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned; // a set of TFontStyle bits
+
+// A font description. Height follows the classic convention: a negative height is the character
+// height in pixels (cell height less internal leading), a positive one the cell height.
+struct TFont {
+    std::string Name = "MS Sans Serif"; // UTF-8
+    int Height = -11;
+    TFontCharset Charset = DEFAULT_CHARSET;
+    TColor Color = clWindowText;
+    TFontStyles Style = 0;
+    friend bool operator==(const TFont&, const TFont&) = default;
+};
 
 class TBitmap;
 
