@@ -40,31 +40,24 @@ struct Kosinusy {
     }
 } kosinusy;
 
-double argument1(int x) {
-    return double(Extended(x) * k1 / 20 + t);
-}
-double argument2(int x) {
-    return double(Extended(f21) * t + Extended(kier) * k2 * x / 20 - fi);
-}
-
-template <double (*Argument)(int)>
+template <double (*Faza)(int)>
 double kosinus(int x, std::array<bool, kPunkty>& ma, std::array<double, kPunkty>& c) {
     const bool wSiatce = x >= 0 && x <= 2 * (kPunkty - 1) && x % 2 == 0;
     if (!kosinusy.aktywny || !wSiatce)
-        return fala1(Argument(x));
+        return fala1(Faza(x));
     const auto i = std::size_t(x / 2);
     if (!ma[i]) {
-        c[i] = fala1(Argument(x));
+        c[i] = fala1(Faza(x));
         ma[i] = true;
     }
     return c[i];
 }
 
 double kosinus1(int x) {
-    return kosinus<argument1>(x, kosinusy.ma1, kosinusy.c1);
+    return kosinus<faza1>(x, kosinusy.ma1, kosinusy.c1);
 }
 double kosinus2(int x) {
-    return kosinus<argument2>(x, kosinusy.ma2, kosinusy.c2);
+    return kosinus<faza2>(x, kosinusy.ma2, kosinusy.c2);
 }
 
 Extended wychylenie1(double c) {
@@ -84,6 +77,13 @@ void krzywa(std::int32_t start, std::int32_t (*rzedna)(int), TColor kolor) {
 }
 
 } // namespace
+
+double faza1(int x) {
+    return double(Extended(x) * k1 / 20 + t);
+}
+double faza2(int x) {
+    return double(Extended(f21) * t + Extended(kier) * k2 * x / 20 - fi);
+}
 
 double fala1(double x) {
     return double(std::cos(Extended(x)));

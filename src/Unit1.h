@@ -55,6 +55,10 @@ std::int32_t R(Extended v);
 // The parameter step: advances t and recomputes every other simulation variable.
 void krok(const Nastawy& n);
 
+// Phases of wave 1 and wave 2 at abscissa x, as passed to fala1.
+double faza1(int x);
+double faza2(int x);
+
 // Pixel rows of wave 1, wave 2 and their sum at abscissa x, from the current variables.
 std::int32_t rzedna1(int x);
 std::int32_t rzedna2(int x);

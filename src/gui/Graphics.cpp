@@ -21,7 +21,7 @@ void TBitmap::resize(int w, int h) {
 
 namespace {
 
-// The line routines work exactly in 64- and 128-bit integers for coordinates up to this size.
+// The line routines work exactly in 64-bit integers for coordinates up to this size.
 constexpr long long kExact = 1LL << 24;
 constexpr long double kClipBox = 1LL << 22;
 
@@ -118,46 +118,54 @@ void TCanvas::thinLine(TPoint a, TPoint b) {
     }
 }
 
-// Works in doubled coordinates, where lattice points are even and pixel centres odd, so the
-// distance test is exact integer arithmetic (128-bit, since end points may lie far outside).
+// A wide stroke is the union of a body and two round caps. The body paints, at each step along
+// the longer axis, the pixels whose centres lie within half the pen width of the ideal line,
+// measured at right angles to it, so the stroke is `width` pixels thick at any slope and has no
+// thin spots. Each cap is a disc of the pen's diameter around an end point, which also rounds
+// the joints of a polyline.
 void TCanvas::wideLine(TPoint a, TPoint b, int width) {
-    __extension__ using wide = __int128;
-    const wide ax = 2 * wide(a.X);
-    const wide ay = 2 * wide(a.Y);
-    const wide dx = 2 * wide(b.X) - ax;
-    const wide dy = 2 * wide(b.Y) - ay;
-    const wide len2 = dx * dx + dy * dy;
-    const wide r2 = wide(width) * width; // (width / 2)^2, doubled
-
-    const long long reach = width / 2 + 1;
-    const int x0 = int(std::max(0LL, std::min<long long>(a.X, b.X) - reach));
-    const int x1 =
-        int(std::min<long long>(owner_.Width() - 1, std::max<long long>(a.X, b.X) + reach));
-    const int y0 = int(std::max(0LL, std::min<long long>(a.Y, b.Y) - reach));
-    const int y1 =
-        int(std::min<long long>(owner_.Height() - 1, std::max<long long>(a.Y, b.Y) + reach));
     const std::uint32_t ink = TBitmap::Opaque(pen_.Color());
-    for (int py = y0; py <= y1; ++py) {
-        std::uint32_t* row = owner_.ScanLine(py);
-        for (int px = x0; px <= x1; ++px) {
-            const wide wx = 2 * wide(px) + 1 - ax;
-            const wide wy = 2 * wide(py) + 1 - ay;
-            const wide along = wx * dx + wy * dy;
-            bool inside;
-            if (len2 == 0 || along <= 0) {
-                inside = wx * wx + wy * wy < r2;
-            } else if (along >= len2) {
-                const wide ex = wx - dx;
-                const wide ey = wy - dy;
-                inside = ex * ex + ey * ey < r2;
-            } else {
-                // Squared distance from the segment's line, scaled by len2.
-                const wide cross = wx * dy - wy * dx;
-                inside = cross * cross < r2 * len2;
+    const long double half = width / 2.0L;
+
+    auto paint = [&](long long x, long long y) {
+        if (x >= 0 && y >= 0 && x < owner_.Width() && y < owner_.Height())
+            owner_.ScanLine(int(y))[x] = ink;
+    };
+    auto cap = [&](TPoint p) {
+        const long long r = width / 2 + 1;
+        for (long long y = p.Y - r; y <= p.Y + r; ++y)
+            for (long long x = p.X - r; x <= p.X + r; ++x) {
+                const long double ex = x + 0.5L - p.X;
+                const long double ey = y + 0.5L - p.Y;
+                if (ex * ex + ey * ey < half * half)
+                    paint(x, y);
             }
-            if (inside)
-                row[px] = ink;
-        }
+    };
+    cap(a);
+    cap(b);
+
+    const long long dx = (long long)b.X - a.X;
+    const long long dy = (long long)b.Y - a.Y;
+    if (dx == 0 && dy == 0)
+        return;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long major0 = xMajor ? a.X : a.Y;
+    const long long major1 = xMajor ? b.X : b.Y;
+    const long long minor0 = xMajor ? a.Y : a.X;
+    const long double slope = (long double)(xMajor ? dy : dx) / (xMajor ? dx : dy);
+    // Half the width measured along the minor axis: wider than half the pen as the line tilts.
+    const long double reach = half * std::sqrt((long double)dx * dx + (long double)dy * dy) /
+                              std::llabs(xMajor ? dx : dy);
+    const long long majorSize = xMajor ? owner_.Width() : owner_.Height();
+    const long long from = std::max(std::min(major0, major1), 0LL);
+    const long long to = std::min(std::max(major0, major1), majorSize); // exclusive
+    for (long long m = from; m < to; ++m) {
+        const long double centre = minor0 + (m + 0.5L - major0) * slope;
+        // Pixels whose centres lie in [centre - reach, centre + reach).
+        const long long first = (long long)std::ceil(centre - reach - 0.5L);
+        const long long last = (long long)std::ceil(centre + reach - 0.5L) - 1;
+        for (long long n = first; n <= last; ++n)
+            xMajor ? paint(m, n) : paint(n, m);
     }
 }
 
