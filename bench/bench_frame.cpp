@@ -25,9 +25,9 @@ void BM_Frame(benchmark::State& state) {
     n.suwak2 = 7;
     n.suwak3 = 5;
     n.opcje = 4;
-    fale::odNowa();
+    TModelFal::odNowa();
     for (auto _ : state)
-        fale::rysuj(n, nowhere.Canvas());
+        TModelFal::rysuj(n, nowhere.Canvas());
     benchmark::DoNotOptimize(t);
 }
 BENCHMARK(BM_Frame);
@@ -41,9 +41,9 @@ void BM_FrameWithCopy(benchmark::State& state) {
     n.suwak2 = 7;
     n.suwak3 = 5;
     n.opcje = 4;
-    fale::odNowa();
+    TModelFal::odNowa();
     for (auto _ : state)
-        fale::rysuj(n, picture.Canvas());
+        TModelFal::rysuj(n, picture.Canvas());
     benchmark::DoNotOptimize(picture.Bits()[0]);
 }
 BENCHMARK(BM_FrameWithCopy);
@@ -54,7 +54,7 @@ void BM_Floor728Cosines(benchmark::State& state) {
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < kCosinesPerFrame; ++i)
-            sum += fale::fala1(phase + 0.15 * (i % 181) * 2);
+            sum += TModelFal::fala1(phase + 0.15 * (i % 181) * 2);
         benchmark::DoNotOptimize(sum);
         phase += 0.31415;
     }

@@ -1,5 +1,8 @@
 #include "Unit1.h"
 
+#include "Unit2.h"
+#include "Unit3.h"
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -16,7 +19,6 @@ std::int32_t y2p = 0;
 std::int32_t y12p = 0;
 TBitmap* klatka = nullptr;
 
-namespace fale {
 namespace {
 
 // Deliberately not pi and pi/10: the teaching program has always used these decimals, and the
@@ -30,8 +32,8 @@ constexpr Extended kKrokCzasu = kExtendedPrecision ? 0.31415L : 0.31415;
 // The cache is live only while rysuj draws a frame; outside it every call computes afresh.
 struct Kosinusy {
     bool aktywny = false;
-    std::array<bool, kPunkty> ma1{}, ma2{};
-    std::array<double, kPunkty> c1{}, c2{};
+    std::array<bool, TModelFal::kPunkty> ma1{}, ma2{};
+    std::array<double, TModelFal::kPunkty> c1{}, c2{};
 
     void otworz() {
         ma1.fill(false);
@@ -41,23 +43,24 @@ struct Kosinusy {
 } kosinusy;
 
 template <double (*Faza)(int)>
-double kosinus(int x, std::array<bool, kPunkty>& ma, std::array<double, kPunkty>& c) {
-    const bool wSiatce = x >= 0 && x <= 2 * (kPunkty - 1) && x % 2 == 0;
+double kosinus(int x, std::array<bool, TModelFal::kPunkty>& ma,
+               std::array<double, TModelFal::kPunkty>& c) {
+    const bool wSiatce = x >= 0 && x <= 2 * (TModelFal::kPunkty - 1) && x % 2 == 0;
     if (!kosinusy.aktywny || !wSiatce)
-        return fala1(Faza(x));
+        return TModelFal::fala1(Faza(x));
     const auto i = std::size_t(x / 2);
     if (!ma[i]) {
-        c[i] = fala1(Faza(x));
+        c[i] = TModelFal::fala1(Faza(x));
         ma[i] = true;
     }
     return c[i];
 }
 
 double kosinus1(int x) {
-    return kosinus<faza1>(x, kosinusy.ma1, kosinusy.c1);
+    return kosinus<TModelFal::faza1>(x, kosinusy.ma1, kosinusy.c1);
 }
 double kosinus2(int x) {
-    return kosinus<faza2>(x, kosinusy.ma2, kosinusy.c2);
+    return kosinus<TModelFal::faza2>(x, kosinusy.ma2, kosinusy.c2);
 }
 
 Extended wychylenie1(double c) {
@@ -70,7 +73,7 @@ Extended wychylenie2(double c) {
 void krzywa(std::int32_t start, std::int32_t (*rzedna)(int), TColor kolor) {
     TCanvas& c = klatka->Canvas();
     c.MoveTo(0, start);
-    for (int i = 0; i < kPunkty; ++i) {
+    for (int i = 0; i < TModelFal::kPunkty; ++i) {
         c.Pen().SetColor(kolor);
         c.LineTo(2 * i, rzedna(2 * i));
     }
@@ -78,22 +81,22 @@ void krzywa(std::int32_t start, std::int32_t (*rzedna)(int), TColor kolor) {
 
 } // namespace
 
-double faza1(int x) {
+double TModelFal::faza1(int x) {
     return double(Extended(x) * k1 / 20 + t);
 }
-double faza2(int x) {
+double TModelFal::faza2(int x) {
     return double(Extended(f21) * t + Extended(kier) * k2 * x / 20 - fi);
 }
 
-double fala1(double x) {
+double TModelFal::fala1(double x) {
     return double(std::cos(Extended(x)));
 }
 
-std::int32_t R(Extended v) {
-    return std::int32_t(std::lrint(v));
+std::int32_t TModelFal::R(Extended v) {
+    return ZaokraglijDoParzystej(v);
 }
 
-void krok(const Nastawy& n) {
+void TModelFal::krok(const Nastawy& n) {
     fi = double(Extended(n.suwak1) * kSkalaFazy / 10);
     a21 = double(Extended(n.suwak2) / 10 + 1);
     f21 = double(Extended(n.suwak3) / 50 + 1);
@@ -108,28 +111,28 @@ void krok(const Nastawy& n) {
     k2 = double(Extended(k1) * f21);
 }
 
-std::int32_t rzedna1(int x) {
+std::int32_t TModelFal::rzedna1(int x) {
     return R(wychylenie1(kosinus1(x)));
 }
-std::int32_t rzedna2(int x) {
+std::int32_t TModelFal::rzedna2(int x) {
     return R(100 - wychylenie2(kosinus2(x)));
 }
-std::int32_t rzedna12(int x) {
+std::int32_t TModelFal::rzedna12(int x) {
     return R(wychylenie1(kosinus1(x)) - wychylenie2(kosinus2(x)));
 }
 
-void krzywa1() {
+void TModelFal::krzywa1() {
     krzywa(y1p, rzedna1, clBlue);
 }
-void krzywa2() {
+void TModelFal::krzywa2() {
     krzywa(y2p, rzedna2, clGreen);
 }
-void krzywa12() {
+void TModelFal::krzywa12() {
     klatka->Canvas().Pen().SetWidth(2);
     krzywa(y12p, rzedna12, clRed);
 }
 
-void rysuj(const Nastawy& n, TCanvas& cel) {
+void TModelFal::rysuj(const Nastawy& n, TCanvas& cel) {
     krok(n);
 
     // The raster and the cosine cache belong to this call alone, also when drawing throws.
@@ -183,8 +186,139 @@ void rysuj(const Nastawy& n, TCanvas& cel) {
     cel.Draw(0, 0, *klatka);
 }
 
-void odNowa() {
+void TModelFal::odNowa() {
     t = 0.0;
 }
 
-} // namespace fale
+// ---------------------------------------------------------------------------------------------
+// The main window
+
+TForm1* Form1 = nullptr;
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TFont arial(int height) {
+    return {.Name = "Arial", .Height = height, .Charset = EASTEUROPE_CHARSET};
+}
+const TFont kSymbol19 = {.Name = "Symbol", .Height = -19, .Charset = SYMBOL_CHARSET};
+
+} // namespace
+
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+    // The window definition: one control a line, as in a layout table.
+    // clang-format off
+    const TFont arial12 = arial(-12);
+    Define({
+        .Caption = u"Undalis"_s,
+        .ClientWidth = 632,
+        .ClientHeight = 434,
+        .BorderIcons = biSystemMenu | biMinimize,
+        .Position = poScreenCenter,
+        .Color = clBtnFace,
+        .Font = arial(-15),
+        .OnCreate = [this](TObject* s) { FormCreate(s); },
+    });
+
+    Timer1 = new TTimer(this, {.Enabled = false, .OnTimer = [this](TObject* s) { Timer1Timer(s); }});
+
+    MainMenu1 = new TMainMenu(this);
+    Start1 = new TMenuItem(MainMenu1, {.Caption = u"Start"_s, .OnClick = [this](TObject* s) { Start1Click(s); }});
+    Stop1 = new TMenuItem(MainMenu1, {.Caption = u"Pauza"_s, .OnClick = [this](TObject* s) { Stop1Click(s); }});
+    Koniec1 = new TMenuItem(MainMenu1, {.Caption = u"Koniec"_s, .OnClick = [this](TObject* s) { Koniec1Click(s); }});
+    Pomoc1 = new TMenuItem(MainMenu1, {.Caption = u"Pomoc"_s});
+    Opisprogramu1 = new TMenuItem(Pomoc1, {.Caption = u"Opis programu"_s, .OnClick = [this](TObject* s) { Opisprogramu1Click(s); }});
+    Oprogramie1 = new TMenuItem(Pomoc1, {.Caption = u"O programie"_s, .OnClick = [this](TObject* s) { Oprogramie1Click(s); }});
+    SetMenu(MainMenu1);
+
+    QWidget* c = Client();
+    wykres1 = new TImage(c, {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+    Bevel1 = new TBevel(c, {.Left = 234, .Top = 172, .Width = 372, .Height = 208, .Shape = bsFrame, .Style = bsLowered});
+    Label1 = new TLabel(c, {.Left = 264, .Top = 96, .Width = 62, .Height = 15, .Caption = u"Różnica faz"_s, .Font = arial12});
+    Label2 = new TLabel(c, {.Left = 242, .Top = 144, .Width = 7, .Height = 15, .Caption = u"0"_s, .Font = arial12});
+    Label4 = new TLabel(c, {.Left = 360, .Top = 136, .Width = 10, .Height = 23, .Caption = u"p"_s, .Font = kSymbol19});
+    Label3 = new TLabel(c, {.Left = 294, .Top = 136, .Width = 10, .Height = 23, .Caption = u"p"_s, .Font = kSymbol19});
+    Label5 = new TLabel(c, {.Left = 304, .Top = 143, .Width = 10, .Height = 15, .Caption = u"/2"_s, .Font = arial12});
+    // Arial's "Stosunek amplitud A2/A1" is 134 to 137 pixels wide, more than the 129 once
+    // allowed for it, and a wrapped second line would be cut off below 17 pixels: the label is
+    // as wide as its title instead, around the same centre over its slider.
+    Label6 = new TLabel(c, {.Left = 52, .Top = 96, .Width = 137, .Height = 17, .Caption = u"Stosunek amplitud A2/A1"_s, .Font = arial12, .Alignment = taCenter, .AutoSize = false, .WordWrap = true});
+    Label7 = new TLabel(c, {.Left = 176, .Top = 144, .Width = 7, .Height = 15, .Caption = u"2"_s, .Font = arial12});
+    Label8 = new TLabel(c, {.Left = 58, .Top = 144, .Width = 7, .Height = 15, .Caption = u"1"_s, .Font = arial12});
+    Label12 = new TLabel(c, {.Left = 410, .Top = 96, .Width = 160, .Height = 15, .Caption = u"Stosunek częstotliwości f2/f1 "_s, .Font = arial12});
+    Label13 = new TLabel(c, {.Left = 426, .Top = 144, .Width = 7, .Height = 15, .Caption = u"1"_s, .Font = arial12});
+    Label14 = new TLabel(c, {.Left = 544, .Top = 144, .Width = 17, .Height = 15, .Caption = u"1.2"_s, .Font = arial12});
+    Label16 = new TLabel(c, {.Left = 550, .Top = 384, .Width = 54, .Height = 15, .Caption = u"Położenie"_s, .Font = arial12});
+    Label17 = new TLabel(c, {.Left = 170, .Top = 176, .Width = 61, .Height = 15, .Caption = u"Wychylenie"_s, .Font = arial12});
+    suwak1 = new TTrackBar(c, {.Left = 232, .Top = 112, .Width = 145, .Height = 33, .TabOrder = 0});
+    kierunek1 = new TRadioGroup(c, {.Left = 56, .Top = 16, .Width = 337, .Height = 57, .Caption = u"Fale poruszają się"_s,
+                                    .Items = {u"w jednym kierunku"_s, u"w kierunkach przeciwnych"_s},
+                                    .Columns = 2, .ItemIndex = 0, .Font = arial12, .TabOrder = 1});
+    suwak2 = new TTrackBar(c, {.Left = 48, .Top = 112, .Width = 145, .Height = 33, .TabOrder = 2});
+    suwak3 = new TTrackBar(c, {.Left = 416, .Top = 112, .Width = 145, .Height = 33, .TabOrder = 3});
+    opcje1 = new TRadioGroup(c, {.Left = 24, .Top = 192, .Width = 113, .Height = 177, .Caption = u"Fale wyświetlane"_s,
+                                 .Items = {u"fala 1"_s, u"fala 2"_s, u"fale 1 i 2"_s, u"fala 1 + 2"_s, u"wszystkie"_s},
+                                 .Columns = 1, .ItemIndex = 4, .Font = arial12, .TabOrder = 4});
+    // clang-format on
+    Loaded();
+}
+
+void TForm1::FormCreate(TObject*) {
+    Form1->Show();
+}
+
+void TForm1::Timer1Timer(TObject*) {
+    Timer1->SetInterval(30);
+    rysuj();
+}
+
+void TForm1::Stop1Click(TObject*) {
+    Timer1->SetEnabled(false);
+}
+
+void TForm1::Start1Click(TObject*) {
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::Koniec1Click(TObject*) {
+    Halt(1);
+}
+
+Nastawy TForm1::Odczyt() const {
+    return {.suwak1 = suwak1->Position(),
+            .suwak2 = suwak2->Position(),
+            .suwak3 = suwak3->Position(),
+            .kierunek = kierunek1->ItemIndex(),
+            .opcje = opcje1->ItemIndex()};
+}
+
+void TForm1::rysuj() {
+    rysuj(Odczyt(), wykres1->Canvas());
+}
+
+namespace {
+
+// A dialog lives only for the command that opens it: made with the main window as owner, shown
+// modally, destroyed, also when showing it fails. Its result means nothing to the main window.
+template <class TDialog> void otworz(TDialog*& okno, TForm1* wlasciciel) {
+    okno = new TDialog(wlasciciel);
+    struct Zwolnij {
+        TDialog*& okno;
+        ~Zwolnij() {
+            okno->Free();
+            okno = nullptr;
+        }
+    } zwolnij{okno};
+    okno->ShowModal();
+}
+
+} // namespace
+
+void TForm1::Opisprogramu1Click(TObject*) {
+    otworz(form3, this);
+}
+
+void TForm1::Oprogramie1Click(TObject*) {
+    otworz(form2, this);
+}

@@ -1,21 +1,17 @@
 // Main window unit: the simulation variables, the wave model and the frame renderer.
 //
-// The model and the renderer live in namespace `fale` and take plain integers, so that tests and
-// tools can run them without a window; the main window feeds them the positions of its controls.
+// The model and the renderer (TModelFal) take plain integers, so that tests and tools can run them
+// without a window; the main window feeds them the positions of its controls.
 #pragma once
 
+#include "Extended.h"
+#include "gui/Controls.h"
+#include "gui/Forms.h"
 #include "gui/Graphics.h"
+#include "gui/Menus.h"
+#include "gui/Timer.h"
 
 #include <cstdint>
-
-// Wave arithmetic carries its intermediates in x87 extended precision where the compiler has it
-// and rounds to double only where a value is stored, passed to fala1 or returned by it.
-#if UNDALIS_EXTENDED
-using Extended = long double;
-#else
-using Extended = double;
-#endif
-inline constexpr bool kExtendedPrecision = UNDALIS_EXTENDED != 0;
 
 // Simulation variables. Only `t` carries over from frame to frame; the parameter step rewrites
 // all the others at the start of every frame.
@@ -40,39 +36,91 @@ struct Nastawy {
     int opcje = 4;    // curves shown: 0 wave 1, 1 wave 2, 2 both, 3 sum, anything else all three
 };
 
-namespace fale {
+// The wave model and the frame renderer. Stateless apart from the module-level variables above;
+// the main window inherits these as its own methods, and tests and tools call them directly.
+struct TModelFal {
+    static constexpr int kSzerokosc = 360; // plot width, pixels
+    static constexpr int kWysokosc = 200;  // plot height, pixels
+    static constexpr int kPunkty = 181;    // points per curve, x = 0, 2, ... 360
 
-inline constexpr int kSzerokosc = 360; // plot width, pixels
-inline constexpr int kWysokosc = 200;  // plot height, pixels
-inline constexpr int kPunkty = 181;    // points per curve, x = 0, 2, ... 360
+    // Cosine in extended precision on the exact double argument, rounded to double.
+    static double fala1(double x);
 
-// Cosine in extended precision on the exact double argument, rounded to double.
-double fala1(double x);
+    // Nearest 32-bit integer, halves to the even neighbour.
+    static std::int32_t R(Extended v);
 
-// Nearest 32-bit integer, halves to the even neighbour.
-std::int32_t R(Extended v);
+    // The parameter step: advances t and recomputes every other simulation variable.
+    static void krok(const Nastawy& n);
 
-// The parameter step: advances t and recomputes every other simulation variable.
-void krok(const Nastawy& n);
+    // Phases of wave 1 and wave 2 at abscissa x, as passed to fala1.
+    static double faza1(int x);
+    static double faza2(int x);
 
-// Phases of wave 1 and wave 2 at abscissa x, as passed to fala1.
-double faza1(int x);
-double faza2(int x);
+    // Pixel rows of wave 1, wave 2 and their sum at abscissa x, from the current variables.
+    static std::int32_t rzedna1(int x);
+    static std::int32_t rzedna2(int x);
+    static std::int32_t rzedna12(int x);
 
-// Pixel rows of wave 1, wave 2 and their sum at abscissa x, from the current variables.
-std::int32_t rzedna1(int x);
-std::int32_t rzedna2(int x);
-std::int32_t rzedna12(int x);
+    // Curves drawn into `klatka`.
+    static void krzywa1();
+    static void krzywa2();
+    static void krzywa12();
 
-// Curves drawn into `klatka`.
-void krzywa1();
-void krzywa2();
-void krzywa12();
+    // One whole frame: parameter step, fresh raster, curves, grid, copy into `cel` at (0, 0).
+    static void rysuj(const Nastawy& n, TCanvas& cel);
 
-// One whole frame: parameter step, fresh raster, curves, grid, copy into `cel` at (0, 0).
-void rysuj(const Nastawy& n, TCanvas& cel);
+    // Back to the state at program start (t = 0), for tools and tests that replay a run.
+    static void odNowa();
+};
 
-// Back to the state at program start (t = 0), for tools and tests that replay a run.
-void odNowa();
+// The main window: the controls that set up the two waves, the plot and the menu that runs the
+// animation. Each timer tick draws one frame from the controls' current positions.
+class TForm1 : public TForm, public TModelFal {
+public:
+    explicit TForm1(QWidget* owner);
 
-} // namespace fale
+    TTimer* Timer1;
+    TImage* wykres1;
+    TMainMenu* MainMenu1;
+    TMenuItem* Start1;
+    TMenuItem* Stop1;
+    TMenuItem* Koniec1;
+    TBevel* Bevel1;
+    TTrackBar* suwak1;
+    TRadioGroup* kierunek1;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label4;
+    TLabel* Label3;
+    TLabel* Label5;
+    TLabel* Label6;
+    TTrackBar* suwak2;
+    TLabel* Label7;
+    TLabel* Label8;
+    TTrackBar* suwak3;
+    TLabel* Label12;
+    TLabel* Label13;
+    TLabel* Label14;
+    TLabel* Label16;
+    TLabel* Label17;
+    TRadioGroup* opcje1;
+    TMenuItem* Pomoc1;
+    TMenuItem* Opisprogramu1;
+    TMenuItem* Oprogramie1;
+
+    void FormCreate(TObject* Sender);
+    void Timer1Timer(TObject* Sender);
+    void Stop1Click(TObject* Sender);
+    void Start1Click(TObject* Sender);
+    void Koniec1Click(TObject* Sender);
+    // Draws one frame from the controls' current positions into the plot.
+    void rysuj();
+    using TModelFal::rysuj;
+    void Opisprogramu1Click(TObject* Sender);
+    void Oprogramie1Click(TObject* Sender);
+
+    // What the next frame will read from the controls.
+    Nastawy Odczyt() const;
+};
+
+extern TForm1* Form1;

@@ -1,6 +1,13 @@
+// Undalis: superposition of two transverse harmonic waves, animated for the classroom.
+#include "Unit1.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    TApplication application(argc, argv);
+    Application->Initialize();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    Application->CreateForm(Form1);
+    return Application->Run();
 }

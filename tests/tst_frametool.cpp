@@ -64,9 +64,9 @@ private slots:
         n.suwak3 = 6;
         n.kierunek = 1;
         n.opcje = -1;
-        fale::odNowa();
+        TModelFal::odNowa();
         for (int i = 0; i < 37; ++i)
-            fale::rysuj(n, expected.Canvas());
+            TModelFal::rysuj(n, expected.Canvas());
 
         const QImage png(path);
         QCOMPARE(png.size(), QSize(360, 200));

@@ -26,9 +26,9 @@ struct Wykres {
 
 // Draws `frames` frames from program start into a fresh picture.
 void klatki(Wykres& w, const Nastawy& n, int frames = 1) {
-    fale::odNowa();
+    TModelFal::odNowa();
     for (int i = 0; i < frames; ++i)
-        fale::rysuj(n, w.obraz.Canvas());
+        TModelFal::rysuj(n, w.obraz.Canvas());
 }
 
 bool kolumnaSiatki(int x) {
@@ -169,13 +169,13 @@ private slots:
         // so wave 1 is one pixel wide: where a segment runs flat, the column inside it holds a
         // single blue pixel.
         Wykres w;
-        fale::odNowa();
-        fale::rysuj(nastawy(0, 0, 0, 0, 4), w.obraz.Canvas());
-        fale::rysuj(nastawy(0, 0, 0, 0, 0), w.obraz.Canvas());
+        TModelFal::odNowa();
+        TModelFal::rysuj(nastawy(0, 0, 0, 0, 4), w.obraz.Canvas());
+        TModelFal::rysuj(nastawy(0, 0, 0, 0, 0), w.obraz.Canvas());
         int flat = 0;
         for (int x = 0; x < 358; x += 2) {
-            const int y = fale::rzedna1(x);
-            if (kolumnaSiatki(x + 1) || wierszSiatki(y) || fale::rzedna1(x + 2) != y)
+            const int y = TModelFal::rzedna1(x);
+            if (kolumnaSiatki(x + 1) || wierszSiatki(y) || TModelFal::rzedna1(x + 2) != y)
                 continue;
             ++flat;
             for (int row = 0; row < 200; ++row)

@@ -20,9 +20,9 @@ Nastawy nastawy(int faza, int amplituda, int czestotliwosc, int kierunek) {
 
 // Runs `frames` parameter steps from program start.
 void uruchom(const Nastawy& n, int frames) {
-    fale::odNowa();
+    TModelFal::odNowa();
     for (int i = 0; i < frames; ++i)
-        fale::krok(n);
+        TModelFal::krok(n);
 }
 
 } // namespace
@@ -37,12 +37,12 @@ private slots:
         QCOMPARE(y1p, 71);
         QCOMPARE(y2p, 71);
         QCOMPARE(y12p, 43);
-        QCOMPARE(fale::rzedna1(0), 71);
-        QCOMPARE(fale::rzedna1(2), 75);
-        QCOMPARE(fale::rzedna1(100), 128);
+        QCOMPARE(TModelFal::rzedna1(0), 71);
+        QCOMPARE(TModelFal::rzedna1(2), 75);
+        QCOMPARE(TModelFal::rzedna1(100), 128);
         // The start ordinates are what the formulas give at x = 0.
-        QCOMPARE(fale::rzedna2(0), y2p);
-        QCOMPARE(fale::rzedna12(0), y12p);
+        QCOMPARE(TModelFal::rzedna2(0), y2p);
+        QCOMPARE(TModelFal::rzedna12(0), y12p);
         // The unrounded values lie well away from a half: 71.468 and 42.936.
         QVERIFY(std::abs(100 - 30 * std::cos(0.31415) - 71.468) < 1e-3);
     }
@@ -92,57 +92,58 @@ private slots:
         QVERIFY(std::abs(after20 - 6.283) < 1e-9);
         QVERIFY(std::abs((2 * M_PI - after20) - 0.000185307) < 1e-6);
         // Changing every setting neither resets nor skips the time phase.
-        fale::krok(nastawy(10, 10, 10, 1));
+        TModelFal::krok(nastawy(10, 10, 10, 1));
         QVERIFY(std::abs(t - (after20 + 0.31415)) < 1e-12);
         // Frame n + 20 shows wave 1 almost as frame n did.
         uruchom(nastawy(0, 0, 0, 0), 3);
         QList<int> frame3;
         for (int x = 0; x <= 360; x += 2)
-            frame3 << fale::rzedna1(x);
+            frame3 << TModelFal::rzedna1(x);
         for (int i = 0; i < 20; ++i)
-            fale::krok(nastawy(0, 0, 0, 0));
+            TModelFal::krok(nastawy(0, 0, 0, 0));
         int differing = 0;
         for (int x = 0; x <= 360; x += 2)
-            differing += fale::rzedna1(x) != frame3[x / 2];
+            differing += TModelFal::rzedna1(x) != frame3[x / 2];
         QVERIFY2(differing <= 3, qPrintable(QString::number(differing)));
     }
 
     void phaseDifferenceOfPiCancelsTheWaves() {
-        fale::odNowa();
+        TModelFal::odNowa();
         for (int frame = 1; frame <= 40; ++frame) {
-            fale::krok(nastawy(10, 0, 0, 0));
+            TModelFal::krok(nastawy(10, 0, 0, 0));
             QCOMPARE(y12p, 100);
             for (int x = 0; x <= 360; x += 2) {
                 // fi = 3.1415 is not quite pi: the two waves leave at most 0.003 pixel.
                 const long double resztka =
-                    (long double)30 * (fale::fala1(fale::faza1(x)) + fale::fala1(fale::faza2(x)));
+                    (long double)30 *
+                    (TModelFal::fala1(TModelFal::faza1(x)) + TModelFal::fala1(TModelFal::faza2(x)));
                 QVERIFY(std::abs((double)resztka) < 0.003);
-                QCOMPARE(fale::rzedna12(x), 100);
+                QCOMPARE(TModelFal::rzedna12(x), 100);
             }
         }
     }
 
     void equalSettingsGiveBitIdenticalWaves() {
-        fale::odNowa();
+        TModelFal::odNowa();
         for (int frame = 1; frame <= 20; ++frame) {
-            fale::krok(nastawy(0, 0, 0, 0));
+            TModelFal::krok(nastawy(0, 0, 0, 0));
             QCOMPARE(y1p, y2p);
             for (int x = 0; x <= 360; x += 2) {
-                QCOMPARE(std::bit_cast<quint64>(fale::faza2(x)),
-                         std::bit_cast<quint64>(fale::faza1(x)));
-                QCOMPARE(fale::rzedna2(x), fale::rzedna1(x));
+                QCOMPARE(std::bit_cast<quint64>(TModelFal::faza2(x)),
+                         std::bit_cast<quint64>(TModelFal::faza1(x)));
+                QCOMPARE(TModelFal::rzedna2(x), TModelFal::rzedna1(x));
             }
         }
     }
 
     void doubleAmplitudeReachesTopAndBottom() {
-        fale::odNowa();
+        TModelFal::odNowa();
         for (int frame = 1; frame <= 20; ++frame) {
-            fale::krok(nastawy(0, 10, 0, 0));
+            TModelFal::krok(nastawy(0, 10, 0, 0));
             int lo = INT_MAX, hi = INT_MIN;
             for (int x = 0; x <= 360; x += 2) {
-                lo = std::min(lo, fale::rzedna12(x));
-                hi = std::max(hi, fale::rzedna12(x));
+                lo = std::min(lo, TModelFal::rzedna12(x));
+                hi = std::max(hi, TModelFal::rzedna12(x));
             }
             QCOMPARE(lo, 10);
             QCOMPARE(hi, 190);
@@ -157,20 +158,20 @@ private slots:
     }
     void oppositeDirectionsMakeAStandingWave() {
         QFETCH(int, faza);
-        fale::odNowa();
+        TModelFal::odNowa();
         QList<int> nodes;
         for (int frame = 1; frame <= 40; ++frame) {
-            fale::krok(nastawy(faza, 0, 0, 1));
+            TModelFal::krok(nastawy(faza, 0, 0, 1));
             for (int x = 0; x <= 360; x += 2) {
                 const double przestrzen = std::cos(0.15 * x + fi / 2);
                 const double oczekiwana = 100 - 60 * std::cos(t - fi / 2) * przestrzen;
-                QVERIFY2(std::abs(fale::rzedna12(x) - oczekiwana) <= 0.5 + 1e-6,
+                QVERIFY2(std::abs(TModelFal::rzedna12(x) - oczekiwana) <= 0.5 + 1e-6,
                          qPrintable(QStringLiteral("frame %1 x %2").arg(frame).arg(x)));
                 if (std::abs(przestrzen) < 0.03) {
                     if (frame == 1)
                         nodes << x;
                     // A node stays on the zero line in every frame.
-                    QVERIFY(std::abs(fale::rzedna12(x) - 100) <= 2);
+                    QVERIFY(std::abs(TModelFal::rzedna12(x) - 100) <= 2);
                 }
             }
         }
@@ -194,7 +195,7 @@ private slots:
             double best = -2;
             int at = from;
             for (int x = from; x <= to; ++x) {
-                const double v = fale::fala1(fale::faza2(x));
+                const double v = TModelFal::fala1(TModelFal::faza2(x));
                 if (v > best) {
                     best = v;
                     at = x;
@@ -204,7 +205,7 @@ private slots:
         };
         uruchom(nastawy(0, 0, 0, kierunek), 5);
         const int before = crest(160, 200);
-        fale::krok(nastawy(0, 0, 0, kierunek));
+        TModelFal::krok(nastawy(0, 0, 0, kierunek));
         const int shift = crest(before - 15, before + 15) - before;
         QVERIFY2(std::abs(shift - przesuniecie * 2) <= 1, qPrintable(QString::number(shift)));
     }
@@ -212,9 +213,9 @@ private slots:
     void frequencyStepShiftsWave2ByTime() {
         uruchom(nastawy(0, 0, 3, 0), 100);
         const double tBefore = t;
-        const double before = fale::faza2(0);
-        fale::krok(nastawy(0, 0, 4, 0));
-        const double after = fale::faza2(0);
+        const double before = TModelFal::faza2(0);
+        TModelFal::krok(nastawy(0, 0, 4, 0));
+        const double after = TModelFal::faza2(0);
         // f21 grows by 0.02, so on top of the time step the phase jumps by 0.02 * t: about
         // 0.0063 rad per frame already run.
         const double jump = (after - before) - 1.08 * 0.31415;
@@ -237,7 +238,7 @@ private slots:
     void roundingGoesHalfToEven() {
         QFETCH(double, v);
         QFETCH(int, r);
-        QCOMPARE(fale::R(v), r);
+        QCOMPARE(TModelFal::R(v), r);
     }
 
     void roundingTakesTheUnroundedExtendedValue() {
@@ -247,7 +248,7 @@ private slots:
         // and go down to the even 92.
         const Extended v = Extended(92.5) + Extended(std::nextafter(92.5, 93.0) - 92.5) / 4;
         QVERIFY(double(v) == 92.5);
-        QCOMPARE(fale::R(v), 93);
+        QCOMPARE(TModelFal::R(v), 93);
     }
 
     void everySettingStaysInsideThePlot() {
@@ -256,13 +257,13 @@ private slots:
                 for (int f = 0; f <= 10; ++f)
                     for (int p = 0; p <= 10; ++p) {
                         const Nastawy n = nastawy(p, a, f, kierunek);
-                        fale::odNowa();
+                        TModelFal::odNowa();
                         for (int frame = 1; frame <= 20; ++frame) {
-                            fale::krok(n);
+                            TModelFal::krok(n);
                             for (int x = 0; x <= 360; x += 2) {
-                                const int y1 = fale::rzedna1(x);
-                                const int y2 = fale::rzedna2(x);
-                                const int y12 = fale::rzedna12(x);
+                                const int y1 = TModelFal::rzedna1(x);
+                                const int y2 = TModelFal::rzedna2(x);
+                                const int y12 = TModelFal::rzedna12(x);
                                 if (y1 < 70 || y1 > 130 || y2 < 40 || y2 > 160 || y12 < 10 ||
                                     y12 > 190)
                                     QFAIL(qPrintable(

@@ -123,10 +123,10 @@ int main(int argc, char** argv) {
     }
 
     TBitmap plot;
-    plot.SetSize(fale::kSzerokosc, fale::kWysokosc);
-    fale::odNowa();
+    plot.SetSize(TModelFal::kSzerokosc, TModelFal::kWysokosc);
+    TModelFal::odNowa();
     for (long long n = 0; n < o.frames; ++n)
-        fale::rysuj(o.nastawy, plot.Canvas());
+        TModelFal::rysuj(o.nastawy, plot.Canvas());
 
     if (o.out) {
         const QImage image(reinterpret_cast<const uchar*>(plot.Bits()), plot.Width(), plot.Height(),
@@ -139,9 +139,9 @@ int main(int argc, char** argv) {
     }
     if (o.ordinates) {
         std::printf("%.17g %d %d %d\n", t, int(y1p), int(y2p), int(y12p));
-        for (int x = 0; x <= fale::kSzerokosc; x += 2)
-            std::printf("%d %d %d %d\n", x, int(fale::rzedna1(x)), int(fale::rzedna2(x)),
-                        int(fale::rzedna12(x)));
+        for (int x = 0; x <= TModelFal::kSzerokosc; x += 2)
+            std::printf("%d %d %d %d\n", x, int(TModelFal::rzedna1(x)), int(TModelFal::rzedna2(x)),
+                        int(TModelFal::rzedna12(x)));
     }
     return 0;
 }

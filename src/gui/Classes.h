@@ -29,6 +29,9 @@ public:
     using Exception::Exception;
 };
 
+// Which scroll bars a text control shows.
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // Controls record their place in the tab order on their widget under this dynamic property
 // (an int); a form chains keyboard focus through its controls in that order.
 inline constexpr const char* kTabOrderProperty = "undalisTabOrder";

@@ -1,0 +1,305 @@
+// The description dialog's text, read back from the finished document run by run.
+#include "Unit2.h"
+#include "Unit3.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum Face { T, S };
+enum Pos { Normal, Lowered };
+
+// One row of the description as the text was designed: an exact text, or prose (no text here:
+// any non-empty text in black, face T, upright, normal position). A row without a text and with
+// `paragraph` set stands for a paragraph break.
+struct Row {
+    std::optional<QString> text;
+    Face face = T;
+    TColor color = clBlack;
+    TFontStyles style = 0;
+    Pos pos = Normal;
+    bool paragraph = false;
+};
+
+Row P() {
+    return {};
+}
+Row X(const QString& s, Face f = T, TColor c = clBlack, TFontStyles st = 0, Pos p = Normal) {
+    return {s, f, c, st, p};
+}
+Row Sub(const QString& s, Face f = T, TColor c = clBlack) {
+    return {s, f, c, 0, Lowered};
+}
+Row Term(const QString& s) {
+    return {s, T, clBlue, fsItalic};
+}
+Row Break() {
+    return {std::nullopt, T, clBlack, 0, Normal, true};
+}
+
+const std::vector<Row>& design() {
+    static const std::vector<Row> rows = {
+        P(),                                     // 1
+        X(u"y"_s),                               // 2
+        Sub(u"1"_s),                             // 3
+        X(u" = A"_s),                            // 4
+        Sub(u"1"_s),                             // 5
+        X(u"sin(k"_s),                           // 6
+        Sub(u"1"_s),                             // 7
+        X(u"x - "_s),                            // 8
+        X(u"w"_s, S),                            // 9
+        Sub(u"1"_s, S),                          // 10
+        X(u"t) oraz y"_s),                       // 11
+        Sub(u"2"_s),                             // 12
+        X(u" = A"_s),                            // 13
+        Sub(u"2"_s),                             // 14
+        X(u"sin(k"_s),                           // 15
+        Sub(u"2"_s),                             // 16
+        X(u"x - "_s),                            // 17
+        X(u"w"_s, S),                            // 18
+        Sub(u"2"_s, S),                          // 19
+        X(u"t -"_s),                             // 20
+        X(u"j"_s, S),                            // 21
+        P(),                                     // 22
+        X(u"k = 2"_s),                           // 23
+        X(u"p/l"_s, S),                          // 24
+        X(u", a "_s),                            // 25
+        X(u"w "_s, S),                           // 26
+        X(u"częstością kołową; "_s),             // 27
+        X(u"w "_s, S),                           // 28
+        X(u"= 2"_s),                             // 29
+        X(u"p"_s, S),                            // 30
+        X(u"/T = 2"_s),                          // 31
+        X(u"p"_s, S),                            // 32
+        X(u"f. "_s),                             // 33
+        P(),                                     // 34
+        Term(u"suwaków "_s),                     // 35
+        P(),                                     // 36
+        Term(u"stosunek amplitud "_s),           // 37
+        X(u"A"_s, T, clBlue),                    // 38
+        Sub(u"2"_s, T, clBlue),                  // 39
+        X(u"/A"_s, T, clBlue),                   // 40
+        Sub(u"1"_s, T, clBlue),                  // 41
+        P(),                                     // 42
+        Term(u"różnicę faz "_s),                 // 43
+        X(u"j"_s, S, clBlue),                    // 44
+        P(),                                     // 45
+        Term(u"interferencji w przestrzeni "_s), // 46
+        P(),                                     // 47
+        Term(u"interferencji w czasie"_s),       // 48
+        P(),                                     // 49
+        Term(u"stosunek częstotliwości "_s),     // 50
+        X(u"f"_s, T, clBlue),                    // 51
+        Sub(u"2"_s, T, clBlue),                  // 52
+        X(u"/f"_s, T, clBlue),                   // 53
+        Sub(u"1"_s, T, clBlue),                  // 54
+        P(),                                     // 55
+        Term(u"modulacją amplitudy "_s),         // 56
+        P(),                                     // 57
+        Term(u"dudnieniami"_s),                  // 58
+        X(u"."_s),                               // 59
+        Break(),
+        P(),                                // 60
+        Term(u"przeciwnych kierunkach "_s), // 61
+        P(),                                // 62
+        Term(u"falą stojącą "_s),           // 63
+        P(),                                // 64
+        Term(u"strzałkami"_s),              // 65
+        P(),                                // 66
+        Term(u"węzłami."_s),                // 67
+        P(),                                // 68
+        Break(),
+        P(),                                  // 69
+        Term(u"fale wyświetlane "_s),         // 70
+        P(),                                  // 71
+        X(u"Pauza"_s, T, clBlack, fsItalic),  // 72
+        P(),                                  // 73
+        X(u"Start "_s, T, clBlack, fsItalic), // 74
+        P(),                                  // 75
+        Break(),
+        P(),                                               // 76
+        X(kStronaAutora + u" "_s, T, clBlue, fsUnderline), // 77
+        X(u"."_s),                                         // 78
+    };
+    return rows;
+}
+
+// The document as a string of characters, each with its attributes; paragraph breaks are '\n'.
+struct Char {
+    QChar ch;
+    TRichAttributes a;
+};
+
+std::vector<Char> flatten(const TRichEdit& e) {
+    std::vector<Char> out;
+    int paragraph = -1;
+    for (const TRichRun& r : e.Runs()) {
+        if (paragraph >= 0 && r.Paragraph != paragraph)
+            for (int i = paragraph; i < r.Paragraph; ++i)
+                out.push_back({u'\n', r.Attributes});
+        paragraph = r.Paragraph;
+        for (QChar c : r.Text)
+            out.push_back({c, r.Attributes});
+    }
+    return out;
+}
+
+QString describe(const TRichAttributes& a) {
+    return QStringLiteral("%1/%2 colour %3 style %4 height %5 offset %6")
+        .arg(QString::fromStdString(a.Name))
+        .arg(a.Charset)
+        .arg(a.Color, 6, 16, QChar(u'0'))
+        .arg(a.Style)
+        .arg(a.HeightTwips)
+        .arg(a.OffsetTwips);
+}
+
+bool hasAttributes(const TRichAttributes& a, const Row& r) {
+    const bool face = r.face == T ? a.Name == "Times New Roman" && a.Charset == EASTEUROPE_CHARSET
+                                  : a.Name == "Symbol" && a.Charset == SYMBOL_CHARSET;
+    const bool size = r.pos == Normal ? a.HeightTwips == 200 && a.OffsetTwips == 0
+                                      : a.HeightTwips == 140 && a.OffsetTwips == -42;
+    return face && size && a.Color == r.color && a.Style == r.style;
+}
+
+// Whether the exact rows from `row` up to the next prose row match the document at `at`;
+// returns the position after them.
+std::optional<std::size_t> matchBlock(const std::vector<Char>& doc, std::size_t at,
+                                      std::size_t row) {
+    const auto& rows = design();
+    for (; row < rows.size() && (rows[row].text || rows[row].paragraph); ++row) {
+        const QString text = rows[row].paragraph ? u"\n"_s : *rows[row].text;
+        for (QChar c : text) {
+            if (at >= doc.size() || doc[at].ch != c ||
+                (!rows[row].paragraph && !hasAttributes(doc[at].a, rows[row])))
+                return std::nullopt;
+            ++at;
+        }
+    }
+    return at;
+}
+
+std::unique_ptr<Tform3> open() {
+    return std::make_unique<Tform3>(nullptr);
+}
+
+} // namespace
+
+class TestDescription : public QObject {
+    Q_OBJECT
+
+private slots:
+    void documentFollowsTheDesignRowByRow() {
+        auto dialog = open();
+        const std::vector<Char> doc = flatten(*dialog->RichEdit1);
+        const auto& rows = design();
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < rows.size();) {
+            if (rows[i].text || rows[i].paragraph) {
+                const auto end = matchBlock(doc, at, i);
+                QVERIFY2(end, qPrintable(QStringLiteral("exact rows from index %1 at char %2: %3")
+                                             .arg(i)
+                                             .arg(at)
+                                             .arg(at < doc.size() ? describe(doc[at].a) : "")));
+                at = *end;
+                while (i < rows.size() && (rows[i].text || rows[i].paragraph))
+                    ++i;
+                continue;
+            }
+            // Prose: the shortest non-empty stretch after which the following exact rows match.
+            std::size_t end = at + 1;
+            while (end <= doc.size() && !matchBlock(doc, end, i + 1))
+                ++end;
+            QVERIFY2(end <= doc.size(), qPrintable(QStringLiteral("prose row index %1").arg(i)));
+            for (std::size_t k = at; k < end; ++k) {
+                QVERIFY2(doc[k].ch != u'\n', qPrintable(QString::number(k)));
+                QVERIFY2(hasAttributes(doc[k].a, rows[i]), qPrintable(describe(doc[k].a)));
+            }
+            at = end;
+            ++i;
+        }
+        QCOMPARE(at, doc.size());
+    }
+
+    void punctuationSitsWhereItBelongs() {
+        auto dialog = open();
+        const QString text = dialog->RichEdit1->Lines().Text();
+        // The black run after "interferencji w czasie" starts with the full stop; the first
+        // paragraph's prose ends with a colon and a space before the first equation.
+        QVERIFY(text.contains(u"interferencji w czasie. "_s));
+        QVERIFY(text.contains(u"równaniami: y"_s));
+        QVERIFY(text.endsWith(kStronaAutora + u" ."_s));
+    }
+
+    void fourParagraphsWithoutEmptyLines() {
+        auto dialog = open();
+        const TRichEditStrings& lines = dialog->RichEdit1->Lines();
+        QCOMPARE(lines.Count(), 4);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!lines[i].trimmed().isEmpty());
+        QVERIFY(lines[1].startsWith(u"Można wreszcie obserwować"_s));
+        QVERIFY(lines[3].startsWith(u"Więcej informacji o falach"_s));
+    }
+
+    void greekLettersShowAsGreek() {
+        auto dialog = open();
+        QString shown;
+        for (const TRichRun& r : dialog->RichEdit1->Runs())
+            if (r.Attributes.Name == "Symbol")
+                shown += r.Shown;
+        QCOMPARE(shown, u"ω1ω2φπ/λω ω ππφ"_s);
+        QVERIFY(dialog->RichEdit1->toPlainText().contains(u"k = 2π/λ, a ω częstością"_s));
+    }
+
+    void caretEndsAtTheEndWithNothingSelected() {
+        auto dialog = open();
+        QCOMPARE(dialog->RichEdit1->SelLength(), 0);
+        QCOMPARE(dialog->RichEdit1->SelStart(), int(dialog->RichEdit1->toPlainText().size()));
+    }
+
+    void everyOpeningBuildsTheSameTextAfresh() {
+        auto first = open();
+        auto second = open();
+        QCOMPARE(second->RichEdit1->Runs(), first->RichEdit1->Runs());
+        QVERIFY(second->RichEdit1 != first->RichEdit1);
+    }
+
+    void unchangedBaseSizeLeavesTheTextAsItWas() {
+        auto dialog = open();
+        const auto before = dialog->RichEdit1->Runs();
+        CHARFORMAT caretBefore{};
+        caretBefore.cbSize = sizeof caretBefore;
+        dialog->RichEdit1->Perform(EM_GETCHARFORMAT, SCF_SELECTION, &caretBefore);
+        dialog->czcionka(SYMBOL_CHARSET, "Symbol", 10);
+        dialog->czcionka(EASTEUROPE_CHARSET, "Times New Roman", 10);
+        QCOMPARE(dialog->RichEdit1->Runs(), before);
+    }
+
+    void userCannotChangeTheText() {
+        auto dialog = open();
+        TRichEdit* e = dialog->RichEdit1;
+        const auto before = e->Runs();
+        e->setFocus();
+        QTest::keyClicks(e, u"abc"_s);
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClick(e, Qt::Key_Delete);
+        QApplication::clipboard()->setText(u"wklejony tekst"_s);
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        e->paste();
+        QCOMPARE(e->Runs(), before);
+        // Selecting and copying still work.
+        e->selectAll();
+        e->copy();
+        QVERIFY(QApplication::clipboard()->text().startsWith(u"Program pokazuje"_s));
+    }
+};
+
+QTEST_MAIN(TestDescription)
+#include "tst_description.moc"
