@@ -25,4 +25,3 @@ bool IsSymbolFont(const std::string& name, TFontCharset charset);
 // the Greek letters they stand for; digits, punctuation and spaces stay as they are.
 QString ToDisplayText(const QString& text, const std::string& fontName, TFontCharset charset);
 QString SymbolToUnicode(const QString& text);
-

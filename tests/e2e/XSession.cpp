@@ -1,0 +1,442 @@
+#include "XSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Windows come and go while we look at them (a menu closes, a dialog is destroyed). Xlib's
+// default handler would end the test process on the resulting BadWindow, so errors are
+// ignored here; callers notice them through the failed status of the call.
+int ignoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+template <typename Check> bool pollUntil(int timeoutMs, Check check) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (check())
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+// Children of the test get SIGTERM when the test process dies, so that a crashed or killed
+// test leaves no X server or program behind. The check of the parent covers a death between
+// fork and prctl.
+void dieWithParent(QProcess& p) {
+    const pid_t parent = getpid();
+    p.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+    });
+}
+
+void stopProcess(QProcess& p, bool gently) {
+    if (p.state() == QProcess::NotRunning)
+        return;
+    if (gently) {
+        // SIGTERM lets Xvfb remove its lock file and socket.
+        p.terminate();
+        if (p.waitForFinished(5000))
+            return;
+    }
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+int maskShift(unsigned long mask) {
+    int shift = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
+
+int maskedChannel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0)
+        return 0;
+    const unsigned long max = mask >> maskShift(mask);
+    const unsigned long value = (pixel & mask) >> maskShift(mask);
+    return static_cast<int>(value * 255 / max);
+}
+
+} // namespace
+
+QStringList XSession::missingTools() {
+    QStringList missing;
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            missing << QString::fromLatin1(tool);
+    }
+    return missing;
+}
+
+XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
+    XSetErrorHandler(ignoreXError);
+    if (!m_dir->isValid()) {
+        m_error = QStringLiteral("no temporary folder for the X server's log");
+        return;
+    }
+    const QString log = m_dir->filePath(QStringLiteral("Xvfb.log"));
+    m_server = std::make_unique<QProcess>();
+    dieWithParent(*m_server);
+    // The server picks a free display itself and writes its number to our end of stdout; its
+    // chatter on stderr goes to a file, where a full pipe cannot block it.
+    m_server->setStandardErrorFile(log);
+    m_server->start(QStringLiteral("Xvfb"),
+                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                     QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
+                     QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                     QStringLiteral("-noreset")});
+    if (!m_server->waitForStarted(10000)) {
+        m_error = QStringLiteral("Xvfb did not start: ") + m_server->errorString();
+        return;
+    }
+    QByteArray number;
+    const bool announced = pollUntil(10000, [&] {
+        m_server->waitForReadyRead(50);
+        number += m_server->readAllStandardOutput();
+        return number.contains('\n') || m_server->state() == QProcess::NotRunning;
+    });
+    if (!announced || !number.contains('\n')) {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        m_error = QStringLiteral("Xvfb announced no display; its log:\n") +
+                  QString::fromLocal8Bit(f.readAll().right(2000));
+        stopServer();
+        return;
+    }
+    m_displayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    const QByteArray name = m_displayName.toLatin1();
+    pollUntil(10000, [&] {
+        m_display = XOpenDisplay(name.constData());
+        return m_display != nullptr;
+    });
+    if (m_display == nullptr) {
+        m_error = QStringLiteral("cannot connect to Xvfb on ") + m_displayName;
+        stopServer();
+        return;
+    }
+    // The pointer starts in the middle of the screen, where the programs' windows tend to
+    // open; parked in the corner it hovers over nothing, so no tool tip or hover highlight
+    // changes what the tests look at.
+    XWarpPointer(m_display, 0, DefaultRootWindow(m_display), 0, 0, 0, 0, 0, 0);
+    XSync(m_display, False);
+}
+
+XSession::~XSession() {
+    stopPrograms();
+    stopServer();
+}
+
+void XSession::stopServer() {
+    if (m_display != nullptr) {
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+    }
+    if (m_server)
+        stopProcess(*m_server, true);
+}
+
+QSize XSession::screenSize() const {
+    if (!ok())
+        return {};
+    const int screen = DefaultScreen(m_display);
+    return {DisplayWidth(m_display, screen), DisplayHeight(m_display, screen)};
+}
+
+QProcessEnvironment XSession::programEnvironment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_displayName);
+    // The test may itself run with the offscreen platform; the program must draw on X.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // A private display comes with no session bus. Said outright, libdbus does not go looking
+    // for one: not on the developer's desktop, and not by autolaunching a bus daemon through X
+    // that would outlive the test.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    // Qt wants a private runtime folder and complains without one.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    return env;
+}
+
+QProcess* XSession::startProgram(const QString& program, const QStringList& arguments) {
+    auto p = std::make_unique<QProcess>();
+    dieWithParent(*p);
+    p->setProcessEnvironment(programEnvironment());
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(program, arguments);
+    if (!p->waitForStarted(10000))
+        return nullptr;
+    m_programs.push_back(std::move(p));
+    return m_programs.back().get();
+}
+
+void XSession::stopPrograms() {
+    for (auto& p : m_programs)
+        stopProcess(*p, false);
+    m_programs.clear();
+}
+
+std::optional<int> XSession::waitForExit(QProcess* p, int timeoutMs) {
+    if (p == nullptr)
+        return std::nullopt;
+    if (p->state() != QProcess::NotRunning && !p->waitForFinished(timeoutMs))
+        return std::nullopt;
+    if (p->exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return p->exitCode();
+}
+
+QString XSession::windowTitle(XWindow w) const {
+    const Atom netName = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, w, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        data != nullptr) {
+        const QString title = type == utf8 && format == 8
+                                  ? QString::fromUtf8(reinterpret_cast<const char*>(data),
+                                                      static_cast<qsizetype>(count))
+                                  : QString();
+        XFree(data);
+        if (!title.isEmpty())
+            return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(m_display, w, &name) != 0 && name != nullptr) {
+        const QString title = QString::fromLatin1(name);
+        XFree(name);
+        return title;
+    }
+    return {};
+}
+
+std::vector<XWindow> XSession::viewableWindows(bool overrideRedirectOnly) const {
+    std::vector<XWindow> found;
+    if (!ok())
+        return found;
+    std::vector<Window> pending{DefaultRootWindow(m_display)};
+    while (!pending.empty()) {
+        const Window parent = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(m_display, parent, &root, &up, &children, &count) == 0)
+            continue;
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_display, children[i], &a) == 0 || a.map_state != IsViewable)
+                continue;
+            // Menus are override-redirect children of the root; deeper ones are parts of them.
+            if (!overrideRedirectOnly || (a.override_redirect && parent == root))
+                found.push_back(children[i]);
+            if (!overrideRedirectOnly)
+                pending.push_back(children[i]);
+        }
+        if (children != nullptr)
+            XFree(children);
+    }
+    return found;
+}
+
+XWindow XSession::findWindow(const QString& title) const {
+    for (XWindow w : viewableWindows(false)) {
+        if (windowTitle(w) == title)
+            return w;
+    }
+    return 0;
+}
+
+XWindow XSession::waitForWindow(const QString& title, int timeoutMs, QProcess* owner) const {
+    XWindow w = 0;
+    pollUntil(timeoutMs, [&] {
+        if ((w = findWindow(title)) != 0)
+            return true;
+        // A zero wait only collects an exit that has already happened.
+        return owner != nullptr &&
+               (owner->state() == QProcess::NotRunning || owner->waitForFinished(0));
+    });
+    return w;
+}
+
+bool XSession::waitUntilDrawn(XWindow w, int timeoutMs) const {
+    return pollUntil(timeoutMs, [&] {
+        const QImage before = grab(geometry(w));
+        if (before.isNull())
+            return false;
+        const QRgb first = before.pixel(0, 0);
+        bool uniform = true;
+        for (int y = 0; y < before.height() && uniform; ++y) {
+            for (int x = 0; x < before.width() && uniform; ++x)
+                uniform = before.pixel(x, y) == first;
+        }
+        if (uniform)
+            return false;
+        QThread::msleep(100);
+        return grab(geometry(w)) == before;
+    });
+}
+
+bool XSession::waitForWindowGone(const QString& title, int timeoutMs) const {
+    return pollUntil(timeoutMs, [&] { return findWindow(title) == 0; });
+}
+
+XWindow XSession::findPopup() const {
+    const std::vector<XWindow> popups = viewableWindows(true);
+    return popups.empty() ? 0 : popups.front();
+}
+
+XWindow XSession::waitForPopup(int timeoutMs) const {
+    XWindow w = 0;
+    pollUntil(timeoutMs, [&] { return (w = findPopup()) != 0; });
+    return w;
+}
+
+QRect XSession::geometry(XWindow w) const {
+    if (!ok())
+        return {};
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (XGetGeometry(m_display, w, &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return {};
+    Window child = 0;
+    int screenX = 0;
+    int screenY = 0;
+    if (XTranslateCoordinates(m_display, w, root, 0, 0, &screenX, &screenY, &child) == 0)
+        return {};
+    return {screenX, screenY, static_cast<int>(width), static_cast<int>(height)};
+}
+
+XSession::SizeHints XSession::sizeHints(XWindow w) const {
+    SizeHints result;
+    if (!ok())
+        return result;
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(m_display, w, &hints, &supplied) == 0)
+        return result;
+    if (hints.flags & PMinSize)
+        result.minimum = QSize(hints.min_width, hints.min_height);
+    if (hints.flags & PMaxSize)
+        result.maximum = QSize(hints.max_width, hints.max_height);
+    return result;
+}
+
+QImage XSession::grab(const QRect& rect) const {
+    const QRect area = rect.intersected(QRect(QPoint(0, 0), screenSize()));
+    if (area.isEmpty())
+        return {};
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), area.x(), area.y(),
+                              static_cast<unsigned>(area.width()),
+                              static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    QImage result(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            line[x] =
+                qRgb(maskedChannel(pixel, image->red_mask), maskedChannel(pixel, image->green_mask),
+                     maskedChannel(pixel, image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+XWindow XSession::focusedWindow() const {
+    if (!ok())
+        return 0;
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(m_display, &w, &revert);
+    return w;
+}
+
+bool XSession::focus(XWindow w, int timeoutMs) const {
+    if (!ok() || w == 0)
+        return false;
+    XSetInputFocus(m_display, w, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+    return pollUntil(timeoutMs, [&] { return focusedWindow() == w; });
+}
+
+bool XSession::key(const QString& keys) const {
+    if (!ok())
+        return false;
+    QProcess xdotool;
+    dieWithParent(xdotool);
+    xdotool.setProcessEnvironment(programEnvironment());
+    xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Without --window xdotool types through XTest into whatever has the focus, as a keyboard
+    // would; with it, it would send synthetic events that programs may treat differently.
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys});
+    if (!xdotool.waitForFinished(10000)) {
+        stopProcess(xdotool, false);
+        return false;
+    }
+    return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool XSession::keyTo(XWindow w, const QString& keys) const {
+    return focus(w) && key(keys);
+}
+
+bool XSession::closeWindow(XWindow w) const {
+    if (!ok())
+        return false;
+    const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    // A window manager sends the message only to a window that takes part in the protocol.
+    Atom* offered = nullptr;
+    int count = 0;
+    bool takesPart = false;
+    if (XGetWMProtocols(m_display, w, &offered, &count) != 0) {
+        for (int i = 0; i < count; ++i)
+            takesPart = takesPart || offered[i] == deleteWindow;
+        XFree(offered);
+    }
+    if (!takesPart)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = w;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(m_display, w, False, NoEventMask, &event);
+    XSync(m_display, False);
+    return sent != 0;
+}

@@ -1,0 +1,107 @@
+// A private X display for driving real programs from tests.
+//
+// XSession starts its own Xvfb (no window manager), runs programs on it, finds their windows by
+// title, reads window geometry and screen pixels through Xlib, and sends real keyboard input with
+// xdotool (XTest), the way a user at the keyboard would. Everything it starts it also stops: the
+// programs on stopPrograms() and in the destructor, Xvfb in the destructor. Should the test
+// process itself die, the children get SIGTERM from the kernel instead of lingering.
+//
+// Waits are polling loops with a timeout; nothing here sleeps for a fixed long time.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTemporaryDir;
+
+// Xlib's own types, without pulling its macros (None, Status, Bool...) into every test.
+struct _XDisplay;
+using XWindow = unsigned long;
+
+class XSession {
+public:
+    // Starts Xvfb on a free display; ok() tells whether that worked, error() why not.
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // The executables this class needs (Xvfb, xdotool) that are not on PATH; empty if none.
+    static QStringList missingTools();
+
+    bool ok() const { return m_display != nullptr; }
+    QString error() const { return m_error; }
+    QString displayName() const { return m_displayName; }
+    QSize screenSize() const;
+
+    // Starts `program` on this display, with the xcb platform whatever the test's environment
+    // says. Its output goes to the test's output. The session owns the process.
+    QProcess* startProgram(const QString& program, const QStringList& arguments = {});
+    // Kills every program started so far and waits for each to end.
+    void stopPrograms();
+    // The exit code once `p` has ended normally within the timeout; nothing if it is still
+    // running then or it crashed.
+    static std::optional<int> waitForExit(QProcess* p, int timeoutMs = 10000);
+
+    // A mapped (viewable) window whose _NET_WM_NAME, or else WM_NAME, is `title`; 0 if none.
+    XWindow findWindow(const QString& title) const;
+    // Gives up early when `owner`, the program expected to show the window, has ended.
+    XWindow waitForWindow(const QString& title, int timeoutMs = 10000,
+                          QProcess* owner = nullptr) const;
+    // Waits until the program has drawn the window: a window is mapped before its first paint,
+    // and until then the screen shows an unpainted (uniform) rectangle there. Drawn means not
+    // all one colour and unchanged over a tenth of a second.
+    bool waitUntilDrawn(XWindow w, int timeoutMs = 10000) const;
+    // True once no viewable window carries `title` any more.
+    bool waitForWindowGone(const QString& title, int timeoutMs = 10000) const;
+    // A viewable override-redirect top-level window (a drop-down menu, a tool tip); 0 if none.
+    XWindow findPopup() const;
+    XWindow waitForPopup(int timeoutMs = 10000) const;
+
+    // Where the window stands on the screen and how large it is (its X window, which without
+    // a window manager is the whole of it); an invalid rectangle if the window is gone.
+    QRect geometry(XWindow w) const;
+    // The minimum and maximum size the window asks of a window manager (WM_NORMAL_HINTS);
+    // empty sizes where it sets none.
+    struct SizeHints {
+        QSize minimum;
+        QSize maximum;
+    };
+    SizeHints sizeHints(XWindow w) const;
+
+    // The screen's pixels in `rect`, as the user sees them.
+    QImage grab(const QRect& rect) const;
+
+    // Gives `w` the keyboard focus, as a window manager would on a click, and waits until the
+    // server reports it focused.
+    bool focus(XWindow w, int timeoutMs = 10000) const;
+    XWindow focusedWindow() const;
+    // Types a key sequence in xdotool's notation ("alt+s", "Return") into the focused window
+    // through XTest: real key presses and releases, not synthetic events.
+    bool key(const QString& keys) const;
+    // focus(w), then key(keys).
+    bool keyTo(XWindow w, const QString& keys) const;
+    // Asks the window to close the way a window manager's close button does: a WM_PROTOCOLS
+    // client message carrying WM_DELETE_WINDOW.
+    bool closeWindow(XWindow w) const;
+
+private:
+    void stopServer();
+    QProcessEnvironment programEnvironment() const;
+    std::vector<XWindow> viewableWindows(bool overrideRedirectOnly) const;
+    QString windowTitle(XWindow w) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_server;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+    _XDisplay* m_display = nullptr;
+    QString m_displayName;
+    QString m_error;
+};

@@ -1,0 +1,372 @@
+// The real program on a real (virtual) X display, driven by real key presses: the window as it
+// comes up, the animation as the menu's keyboard mnemonics start and pause it, the help dialogs
+// and the two ways the program ends with their exit statuses.
+//
+// Time bounds are loose on purpose: these tests tell behaviours apart (a first frame after a
+// second rather than at once, frames every few tens of milliseconds rather than every second),
+// they do not measure speed.
+#include "e2e/XSession.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kMainTitle = QStringLiteral("Undalis");
+constexpr int kClientWidth = 632;
+constexpr int kClientHeight = 434;
+const QRect kPlotInClient(240, 176, 360, 200);
+// Inside the lowered frame around the plot, which leaves 6 pixels either side of it.
+const QPoint kGapLeftOfPlot(238, 276);
+constexpr QRgb kWhite = 0xffffffff;
+
+// How long the first frame may at least and at most keep us waiting after Start; it is due
+// about a second after the key.
+constexpr int kQuietAfterStartMs = 600;
+constexpr int kFirstFrameDeadlineMs = 3000;
+
+// The executable under test; UNDALIS_E2E_PROGRAM points the test at another build of it.
+QString programPath() {
+    const QString chosen = qEnvironmentVariable("UNDALIS_E2E_PROGRAM");
+    return chosen.isEmpty() ? QStringLiteral(UNDALIS_PROGRAM) : chosen;
+}
+
+template <typename Check> bool pollUntil(int timeoutMs, Check check) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (check())
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
+
+bool isUniform(const QImage& image) {
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != first)
+                return false;
+        }
+    }
+    return true;
+}
+
+int countOf(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return n;
+}
+
+QRgb commonestColour(const QImage& image) {
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QRgb best = 0;
+    int bestCount = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > bestCount) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+// The largest strip of `plot` along one of its sides that `cover` leaves free.
+QRect uncoveredPart(const QRect& plot, const QRect& cover) {
+    const QRect strips[] = {
+        QRect(QPoint(plot.left(), plot.top()), QPoint(cover.left() - 1, plot.bottom())),
+        QRect(QPoint(cover.right() + 1, plot.top()), QPoint(plot.right(), plot.bottom())),
+        QRect(QPoint(plot.left(), plot.top()), QPoint(plot.right(), cover.top() - 1)),
+        QRect(QPoint(plot.left(), cover.bottom() + 1), QPoint(plot.right(), plot.bottom())),
+    };
+    QRect best;
+    for (const QRect& strip : strips) {
+        // Qt would turn an inside-out strip (the cover reaching past that side) the right way
+        // round, into a strip that is covered.
+        if (!strip.isValid())
+            continue;
+        const QRect free = strip.intersected(plot);
+        if (free.width() * free.height() > best.width() * best.height())
+            best = free;
+    }
+    return best;
+}
+
+QString rgbName(QRgb c) {
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<XSession> m_x;
+    QProcess* m_program = nullptr;
+    XWindow m_window = 0;
+
+    // The client area is the bottom 632 x 434 of the window, under the menu bar.
+    QPoint clientOnScreen() const {
+        const QRect g = m_x->geometry(m_window);
+        return {g.left(), g.bottom() + 1 - kClientHeight};
+    }
+    QRect plotOnScreen() const { return kPlotInClient.translated(clientOnScreen()); }
+
+    // Whether `area` of the screen changes within a few seconds.
+    bool keepsChanging(const QRect& area) const {
+        const QImage before = m_x->grab(area);
+        return pollUntil(kFirstFrameDeadlineMs, [&] { return m_x->grab(area) != before; });
+    }
+
+    // Presses Alt+S and waits until the plot shows something other than `before`.
+    bool startAndWaitForFrame(const QImage& before) {
+        if (!m_x->keyTo(m_window, QStringLiteral("alt+s")))
+            return false;
+        return pollUntil(kFirstFrameDeadlineMs,
+                         [&] { return m_x->grab(plotOnScreen()) != before; });
+    }
+
+private slots:
+    void initTestCase() {
+        const QStringList missing = XSession::missingTools();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs %1 on PATH").arg(missing.join(u", "))));
+        QVERIFY2(QFileInfo(programPath()).isExecutable(),
+                 qPrintable(programPath() + QStringLiteral(" is not an executable")));
+        m_x = std::make_unique<XSession>();
+        QVERIFY2(m_x->ok(), qPrintable(m_x->error()));
+    }
+
+    void init() {
+        m_program = m_x->startProgram(programPath());
+        QVERIFY2(m_program, qPrintable(QStringLiteral("cannot start ") + programPath()));
+        m_window = m_x->waitForWindow(kMainTitle, 10000, m_program);
+        if (m_program->state() == QProcess::NotRunning) {
+            const QString how =
+                m_program->exitStatus() == QProcess::CrashExit
+                    ? QStringLiteral("crashed")
+                    : QStringLiteral("exited with status %1").arg(m_program->exitCode());
+            QFAIL(qPrintable(QStringLiteral("the program %1 without showing its window").arg(how)));
+        }
+        QVERIFY2(m_window != 0, "no window titled \"Undalis\" appeared within 10 s");
+        QVERIFY2(m_x->waitUntilDrawn(m_window), "the main window was never drawn");
+    }
+
+    void cleanup() {
+        m_x->stopPrograms();
+        m_program = nullptr;
+        m_window = 0;
+    }
+
+    void cleanupTestCase() { m_x.reset(); }
+
+    void windowIsCentredWithMenuBarAboveClientArea() {
+        const QRect g = m_x->geometry(m_window);
+        QCOMPARE(g.width(), kClientWidth);
+        const int menuBar = g.height() - kClientHeight;
+        QVERIFY2(menuBar >= 10 && menuBar <= 60,
+                 qPrintable(QStringLiteral("window is %1 high: %2 px above the %3 px client "
+                                           "area is no menu bar")
+                                .arg(g.height())
+                                .arg(menuBar)
+                                .arg(kClientHeight)));
+        QVERIFY2(!isUniform(m_x->grab(QRect(g.topLeft(), QSize(g.width(), menuBar)))),
+                 "the strip above the client area shows no menu captions");
+
+        // No window manager, so no decorations: the window itself must stand centred.
+        const QSize screen = m_x->screenSize();
+        const QPoint centredAt((screen.width() - g.width()) / 2,
+                               (screen.height() - g.height()) / 2);
+        QVERIFY2((g.topLeft() - centredAt).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("window at (%1, %2), centred would be (%3, %4)")
+                                .arg(g.x())
+                                .arg(g.y())
+                                .arg(centredAt.x())
+                                .arg(centredAt.y())));
+
+        // Fixed size: what a window manager is told it may not change.
+        const XSession::SizeHints hints = m_x->sizeHints(m_window);
+        QCOMPARE(hints.minimum, g.size());
+        QCOMPARE(hints.maximum, g.size());
+
+        // Nothing is drawn and nothing moves before Start.
+        const QImage empty = m_x->grab(plotOnScreen());
+        QVERIFY2(isUniform(empty), "the plot is not empty at start-up");
+        // Empty means the window's own background, as in the gap between the plot and the
+        // frame around it.
+        const QPoint gap = clientOnScreen() + kGapLeftOfPlot;
+        const QRgb background = m_x->grab(QRect(gap, QSize(1, 1))).pixel(0, 0);
+        QVERIFY2(empty.pixel(0, 0) == background,
+                 qPrintable(QStringLiteral("the empty plot shows %1, the window background is %2")
+                                .arg(rgbName(empty.pixel(0, 0)), rgbName(background))));
+        const bool moved = pollUntil(1500, [&] { return m_x->grab(plotOnScreen()) != empty; });
+        QVERIFY2(!moved, "the plot changed without Start");
+    }
+
+    void startShowsFirstFrameAfterDelayThenAnimates() {
+        const QRect plot = plotOnScreen();
+        const QImage empty = m_x->grab(plot);
+        QVERIFY2(isUniform(empty), "the plot is not empty before Start");
+        const QRgb background = empty.pixel(0, 0);
+
+        QElapsedTimer sinceBeforeKey;
+        sinceBeforeKey.start();
+        QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+s")));
+        QElapsedTimer sinceKey;
+        sinceKey.start();
+        while (sinceBeforeKey.elapsed() < kQuietAfterStartMs) {
+            QVERIFY2(m_x->grab(plot) == empty,
+                     qPrintable(QStringLiteral("a frame showed %1 ms after Alt+S; the first is "
+                                               "due after about a second")
+                                    .arg(sinceBeforeKey.elapsed())));
+            QThread::msleep(20);
+        }
+        const bool drawn = pollUntil(kFirstFrameDeadlineMs - static_cast<int>(sinceKey.elapsed()),
+                                     [&] { return m_x->grab(plot) != empty; });
+        QVERIFY2(drawn, "no frame within 3 s of Alt+S");
+
+        // The frame covers the plot exactly: had the client area or the plot been placed
+        // elsewhere, a strip of the empty background would remain inside the rectangle.
+        const QImage frame = m_x->grab(plot);
+        QCOMPARE(countOf(frame, background), 0);
+        QVERIFY2(commonestColour(frame) == kWhite,
+                 qPrintable(QStringLiteral("the frame is mostly %1, not white")
+                                .arg(rgbName(commonestColour(frame)))));
+
+        // Frames keep coming, many a second: count the changes seen in a second and a half.
+        int changes = 0;
+        QImage last = frame;
+        QElapsedTimer watch;
+        watch.start();
+        while (watch.elapsed() < 1500) {
+            QImage now = m_x->grab(plot);
+            if (now != last) {
+                ++changes;
+                last = std::move(now);
+            }
+            QThread::msleep(5);
+        }
+        QVERIFY2(changes >= 5,
+                 qPrintable(QStringLiteral("only %1 new frames in 1.5 s").arg(changes)));
+    }
+
+    void pauseFreezesLastFrame() {
+        const QRect plot = plotOnScreen();
+        const QImage empty = m_x->grab(plot);
+        QVERIFY2(startAndWaitForFrame(empty), "Alt+S started no animation");
+
+        QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+p")));
+        // A tick already queued may still land; after that the picture must hold still.
+        QImage frozen;
+        const bool settled = pollUntil(5000, [&] {
+            const QImage a = m_x->grab(plot);
+            QThread::msleep(300);
+            frozen = m_x->grab(plot);
+            return a == frozen;
+        });
+        QVERIFY2(settled, "the plot still changes 5 s after Alt+P");
+        QVERIFY2(frozen != empty, "Pauza cleared the plot instead of keeping the last frame");
+        for (int i = 0; i < 7; ++i) {
+            QThread::msleep(100);
+            QVERIFY2(m_x->grab(plot) == frozen, "the plot moved while paused");
+        }
+
+        // Pausing is not the end: Start sets the waves moving again.
+        QVERIFY2(startAndWaitForFrame(frozen), "Alt+S after Alt+P did not resume the animation");
+    }
+
+    void exitStatus_data() {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("viaKoniec");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Alt+K before Start") << false << true << 1;
+        QTest::newRow("Alt+K while animating") << true << true << 1;
+        QTest::newRow("window closed before Start") << false << false << 0;
+        QTest::newRow("window closed while animating") << true << false << 0;
+    }
+
+    void exitStatus() {
+        QFETCH(bool, running);
+        QFETCH(bool, viaKoniec);
+        QFETCH(int, expected);
+        if (running)
+            QVERIFY2(startAndWaitForFrame(m_x->grab(plotOnScreen())), "Alt+S started nothing");
+        if (viaKoniec)
+            QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+k")));
+        else
+            QVERIFY2(m_x->closeWindow(m_window), "the window does not offer WM_DELETE_WINDOW");
+        const std::optional<int> status = XSession::waitForExit(m_program);
+        QVERIFY2(status.has_value(), m_program->state() == QProcess::NotRunning
+                                         ? "the program crashed"
+                                         : "the program still runs after 10 s");
+        QCOMPARE(*status, expected);
+    }
+
+    void helpDialogClosesWithEnter_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Opis programu") << QStringLiteral("o") << QStringLiteral("Opis programu");
+        QTest::newRow("O programie") << QStringLiteral("p") << QStringLiteral("O programie");
+    }
+
+    void helpDialogClosesWithEnter() {
+        QFETCH(QString, entry);
+        QFETCH(QString, title);
+        // With the animation running: a dialog leaves it alone.
+        QVERIFY2(startAndWaitForFrame(m_x->grab(plotOnScreen())), "Alt+S started nothing");
+        // Twice: each opening builds a new dialog, and the first one's end must not break
+        // the second.
+        for (int opening = 1; opening <= 2; ++opening) {
+            QCOMPARE(m_x->findPopup(), XWindow(0));
+            QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+o")));
+            QVERIFY2(m_x->waitForPopup() != 0, "Alt+O opened no drop-down");
+            QVERIFY(m_x->key(entry));
+            const XWindow dialog = m_x->waitForWindow(title);
+            QVERIFY2(dialog != 0,
+                     qPrintable(QStringLiteral("no window titled \"%1\" appeared").arg(title)));
+
+            // Frames keep coming behind the dialog, in whatever part of the plot it leaves
+            // uncovered.
+            const QRect uncovered = uncoveredPart(plotOnScreen(), m_x->geometry(dialog));
+            QVERIFY2(!uncovered.isEmpty(), "the dialog hides the whole plot");
+            QVERIFY2(keepsChanging(uncovered), "the animation stopped behind the dialog");
+
+            if (opening == 1) {
+                // Modal: the main window behind it takes no keys, so Koniec cannot run. The
+                // program may hand the focus straight back to the dialog; either way the key
+                // must not end it.
+                m_x->focus(m_window, 500);
+                QVERIFY(m_x->key(QStringLiteral("alt+k")));
+                const bool ended = XSession::waitForExit(m_program, 1000).has_value() ||
+                                   m_program->state() != QProcess::Running;
+                QVERIFY2(!ended, "Alt+K reached the main window behind the modal dialog");
+            }
+
+            QVERIFY(m_x->keyTo(dialog, QStringLiteral("Return")));
+            QVERIFY2(m_x->waitForWindowGone(title),
+                     qPrintable(QStringLiteral("Enter did not close \"%1\"").arg(title)));
+            QCOMPARE(m_program->state(), QProcess::Running);
+            QCOMPARE(m_x->findWindow(kMainTitle), m_window);
+            QVERIFY2(keepsChanging(plotOnScreen()), "the animation stopped with the dialog");
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
