@@ -3,6 +3,9 @@
 #include "Extended.h"
 #include "Unit2.h"
 
+#include <QScrollBar>
+#include <QTimer>
+
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -240,4 +243,7 @@ void Tform3::FormCreate(TObject*) {
         if (o.dolny)
             indeks(0);
     }
+    // The caret stays at the end, but the reader starts at the beginning of the text. The text
+    // control scrolls to its caret when first shown, so this waits until the dialog is up.
+    QTimer::singleShot(0, RichEdit1, [e = RichEdit1] { e->verticalScrollBar()->setValue(0); });
 }

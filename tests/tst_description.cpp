@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 
 #include <optional>
@@ -262,6 +263,16 @@ private slots:
         auto dialog = open();
         QCOMPARE(dialog->RichEdit1->SelLength(), 0);
         QCOMPARE(dialog->RichEdit1->SelStart(), int(dialog->RichEdit1->toPlainText().size()));
+    }
+
+    void readingStartsAtTheTop() {
+        auto dialog = open();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QScrollBar* bar = dialog->RichEdit1->verticalScrollBar();
+        // The text is longer than the control, and the view shows its beginning.
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
     }
 
     void everyOpeningBuildsTheSameTextAfresh() {

@@ -36,18 +36,6 @@ QString programPath() {
     return chosen.isEmpty() ? QStringLiteral(UNDALIS_PROGRAM) : chosen;
 }
 
-template <typename Check> bool pollUntil(int timeoutMs, Check check) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (check())
-            return true;
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-}
-
 bool isUniform(const QImage& image) {
     if (image.isNull())
         return false;

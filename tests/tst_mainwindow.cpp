@@ -1,5 +1,6 @@
 // The main window: its controls at start, the animation timer's states, the menu and keyboard,
 // and frames that keep coming behind a modal dialog.
+#include "Kolory.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -19,7 +20,9 @@ namespace {
 
 constexpr double kKrok = 0.31415;
 
-int frames() { return qRound(t / kKrok); }
+int frames() {
+    return qRound(t / kKrok);
+}
 
 // Waits, handling events, until `done` holds or `ms` pass.
 bool waitFor(const std::function<bool()>& done, int ms) {
@@ -39,14 +42,6 @@ void busyWait(int ms) {
     clock.start();
     while (clock.elapsed() < ms) {
     }
-}
-
-std::set<TColor> colours(const TBitmap& b) {
-    std::set<TColor> out;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            out.insert(b.Pixel(x, y));
-    return out;
 }
 
 } // namespace
@@ -96,8 +91,8 @@ private slots:
     void focusStartsOnThePhaseSliderAndTabsInOrder() {
         QVERIFY(QTest::qWaitForWindowActive(Form1));
         QCOMPARE(QApplication::focusWidget(), Form1->suwak1);
-        const QList<QWidget*> expected = {Form1->kierunek1->Button(0), Form1->suwak2,
-                                          Form1->suwak3, Form1->opcje1->Button(4), Form1->suwak1};
+        const QList<QWidget*> expected = {Form1->kierunek1->Button(0), Form1->suwak2, Form1->suwak3,
+                                          Form1->opcje1->Button(4), Form1->suwak1};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -117,10 +112,12 @@ private slots:
     void menuMnemonics() {
         QFETCH(QString, item);
         QFETCH(QChar, mnemonic);
-        const std::map<QString, TMenuItem*> items = {
-            {u"Start1"_s, Form1->Start1},       {u"Stop1"_s, Form1->Stop1},
-            {u"Koniec1"_s, Form1->Koniec1},     {u"Pomoc1"_s, Form1->Pomoc1},
-            {u"Opisprogramu1"_s, Form1->Opisprogramu1}, {u"Oprogramie1"_s, Form1->Oprogramie1}};
+        const std::map<QString, TMenuItem*> items = {{u"Start1"_s, Form1->Start1},
+                                                     {u"Stop1"_s, Form1->Stop1},
+                                                     {u"Koniec1"_s, Form1->Koniec1},
+                                                     {u"Pomoc1"_s, Form1->Pomoc1},
+                                                     {u"Opisprogramu1"_s, Form1->Opisprogramu1},
+                                                     {u"Oprogramie1"_s, Form1->Oprogramie1}};
         QCOMPARE(items.at(item)->Mnemonic().toUpper(), mnemonic);
     }
 
@@ -200,13 +197,13 @@ private slots:
         QVERIFY(!Form1->Timer1->Enabled());
         QCOMPARE(Form1->Timer1->Interval(), 30);
         const double tPaused = t;
-        const auto picture = colours(*Form1->wykres1->Picture().Bitmap());
+        const auto picture = kolory(*Form1->wykres1->Picture().Bitmap());
         QTest::qWait(300);
         QCOMPARE(t, tPaused);
         // Pauza again changes nothing.
         Form1->Stop1Click(nullptr);
         QVERIFY(!Form1->Timer1->Armed());
-        QCOMPARE(colours(*Form1->wykres1->Picture().Bitmap()), picture);
+        QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), picture);
         // Start: the next frame 30 ms later, from the same time phase.
         Form1->Start1Click(nullptr);
         QVERIFY(Form1->Timer1->RemainingTime() <= 30);
@@ -267,15 +264,15 @@ private slots:
         Form1->Start1Click(nullptr);
         QVERIFY(waitFor([] { return frames() >= 1; }, 5000));
         Form1->Stop1Click(nullptr);
-        const std::set<TColor> before = colours(*Form1->wykres1->Picture().Bitmap());
+        const std::set<TColor> before = kolory(*Form1->wykres1->Picture().Bitmap());
         QVERIFY(before.count(clBlue) && before.count(clGreen) && before.count(clRed));
         Form1->opcje1->SetItemIndex(3);
         QTest::qWait(100);
-        QCOMPARE(colours(*Form1->wykres1->Picture().Bitmap()), before);
+        QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), before);
         Form1->Start1Click(nullptr);
         const int seen = frames();
         QVERIFY(waitFor([&] { return frames() > seen; }, 1000));
-        const std::set<TColor> after = colours(*Form1->wykres1->Picture().Bitmap());
+        const std::set<TColor> after = kolory(*Form1->wykres1->Picture().Bitmap());
         QVERIFY(after.count(clRed) && !after.count(clBlue) && !after.count(clGreen));
     }
 
@@ -335,9 +332,8 @@ private slots:
         QCOMPARE(caption, about ? u"O programie"_s : u"Opis programu"_s);
         QVERIFY(storedWhileOpen);
         // About 20 frames in 600 ms; a generous floor still tells running from stopped.
-        QVERIFY2(beforeClose - atOpen >= 5, qPrintable(QStringLiteral("%1 -> %2")
-                                                           .arg(atOpen)
-                                                           .arg(beforeClose)));
+        QVERIFY2(beforeClose - atOpen >= 5,
+                 qPrintable(QStringLiteral("%1 -> %2").arg(atOpen).arg(beforeClose)));
         QVERIFY(form2 == nullptr && form3 == nullptr);
         QVERIFY(Form1->Timer1->Enabled());
         const int after = frames();

@@ -1,4 +1,5 @@
 // The frame renderer: which curves a frame holds, in which order, and the grid over them.
+#include "Kolory.h"
 #include "Unit1.h"
 
 #include <QTest>
@@ -36,14 +37,6 @@ bool kolumnaSiatki(int x) {
 }
 bool wierszSiatki(int y) {
     return y == 50 || y == 100 || y == 150;
-}
-
-std::set<TColor> kolory(const TBitmap& b) {
-    std::set<TColor> out;
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            out.insert(b.Pixel(x, y));
-    return out;
 }
 
 } // namespace

@@ -23,18 +23,6 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-template <typename Check> bool pollUntil(int timeoutMs, Check check) {
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        if (check())
-            return true;
-        if (clock.elapsed() >= timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-}
-
 // Children of the test get SIGTERM when the test process dies, so that a crashed or killed
 // test leaves no X server or program behind. The check of the parent covers a death between
 // fork and prctl.

@@ -9,11 +9,13 @@
 // Waits are polling loops with a timeout; nothing here sleeps for a fixed long time.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <memory>
 #include <optional>
@@ -24,6 +26,19 @@ class QTemporaryDir;
 // Xlib's own types, without pulling its macros (None, Status, Bool...) into every test.
 struct _XDisplay;
 using XWindow = unsigned long;
+
+// Polls `check` every 20 ms until it holds (true) or `timeoutMs` pass (false).
+template <typename Check> bool pollUntil(int timeoutMs, Check check) {
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        if (check())
+            return true;
+        if (clock.elapsed() >= timeoutMs)
+            return false;
+        QThread::msleep(20);
+    }
+}
 
 class XSession {
 public:
