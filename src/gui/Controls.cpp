@@ -485,7 +485,7 @@ TCanvas& TImage::Canvas() {
             update();
         };
         picture_.bitmap_ = std::move(bitmap);
-        update();
+        pictureChanged();
     }
     return picture_.bitmap_->Canvas();
 }
@@ -496,6 +496,15 @@ void TImage::LoadPicture(const QString& path) {
         throw Exception("Cannot load the picture " + path.toStdString());
     picture_.bitmap_.reset();
     picture_.image_ = std::move(image);
+    pictureChanged();
+}
+
+void TImage::pictureChanged() {
+    // A picture that covers the whole control hides whatever lies beneath it, so Qt need not
+    // paint the parent's background first: that halves the cost of every animation frame.
+    const bool covers = !picture_.Empty() && !picture_.Image().hasAlphaChannel() &&
+                        destRect(picture_.Width(), picture_.Height()).contains(rect());
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
 
@@ -532,7 +541,11 @@ void TImage::paintEvent(QPaintEvent*) {
         // The raster's words are already 0xFFRRGGBB rows without padding: show them in place.
         const QImage view(reinterpret_cast<const uchar*>(bitmap->Bits()), bitmap->Width(),
                           bitmap->Height(), bitmap->Width() * 4, QImage::Format_RGB32);
-        painter.drawImage(dest, view);
+        // At 1:1 the picture is copied, not scaled.
+        if (dest.size() == view.size())
+            painter.drawImage(dest.topLeft(), view);
+        else
+            painter.drawImage(dest, view);
     } else {
         painter.drawImage(dest, picture_.Image());
     }

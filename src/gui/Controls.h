@@ -331,6 +331,7 @@ protected:
 
 private:
     QRect destRect(int pictureWidth, int pictureHeight) const;
+    void pictureChanged();
 
     TPicture picture_;
     bool stretch_;

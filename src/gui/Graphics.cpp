@@ -125,21 +125,21 @@ void TCanvas::thinLine(TPoint a, TPoint b) {
 // the joints of a polyline.
 void TCanvas::wideLine(TPoint a, TPoint b, int width) {
     const std::uint32_t ink = TBitmap::Opaque(pen_.Color());
-    const long double half = width / 2.0L;
-
+    const int w = owner_.Width();
+    const int h = owner_.Height();
     auto paint = [&](long long x, long long y) {
-        if (x >= 0 && y >= 0 && x < owner_.Width() && y < owner_.Height())
+        if (x >= 0 && y >= 0 && x < w && y < h)
             owner_.ScanLine(int(y))[x] = ink;
     };
+    // Pixel (p + d) lies in the cap when its centre is closer than width / 2 to p; in doubled
+    // coordinates that is (2 dx + 1)^2 + (2 dy + 1)^2 < width^2, exact in integers.
+    const long long r = width / 2 + 1;
+    const long long w2 = (long long)width * width;
     auto cap = [&](TPoint p) {
-        const long long r = width / 2 + 1;
-        for (long long y = p.Y - r; y <= p.Y + r; ++y)
-            for (long long x = p.X - r; x <= p.X + r; ++x) {
-                const long double ex = x + 0.5L - p.X;
-                const long double ey = y + 0.5L - p.Y;
-                if (ex * ex + ey * ey < half * half)
-                    paint(x, y);
-            }
+        for (long long dy = -r; dy <= r; ++dy)
+            for (long long dx = -r; dx <= r; ++dx)
+                if ((2 * dx + 1) * (2 * dx + 1) + (2 * dy + 1) * (2 * dy + 1) < w2)
+                    paint(p.X + dx, p.Y + dy);
     };
     cap(a);
     cap(b);
@@ -152,18 +152,21 @@ void TCanvas::wideLine(TPoint a, TPoint b, int width) {
     const long long major0 = xMajor ? a.X : a.Y;
     const long long major1 = xMajor ? b.X : b.Y;
     const long long minor0 = xMajor ? a.Y : a.X;
-    const long double slope = (long double)(xMajor ? dy : dx) / (xMajor ? dx : dy);
+    const long long dMajor = xMajor ? dx : dy;
+    const double slope = double(xMajor ? dy : dx) / double(dMajor);
     // Half the width measured along the minor axis: wider than half the pen as the line tilts.
-    const long double reach = half * std::sqrt((long double)dx * dx + (long double)dy * dy) /
-                              std::llabs(xMajor ? dx : dy);
-    const long long majorSize = xMajor ? owner_.Width() : owner_.Height();
+    // Exact for lines along an axis, where it is width / 2 itself.
+    const double reach = width / 2.0 *
+                         std::sqrt(double(dx) * double(dx) + double(dy) * double(dy)) /
+                         double(std::llabs(dMajor));
+    const long long majorSize = xMajor ? w : h;
     const long long from = std::max(std::min(major0, major1), 0LL);
     const long long to = std::min(std::max(major0, major1), majorSize); // exclusive
     for (long long m = from; m < to; ++m) {
-        const long double centre = minor0 + (m + 0.5L - major0) * slope;
+        const double centre = double(minor0) + (double(m - major0) + 0.5) * slope;
         // Pixels whose centres lie in [centre - reach, centre + reach).
-        const long long first = (long long)std::ceil(centre - reach - 0.5L);
-        const long long last = (long long)std::ceil(centre + reach - 0.5L) - 1;
+        const long long first = (long long)std::ceil(centre - reach - 0.5);
+        const long long last = (long long)std::ceil(centre + reach - 0.5) - 1;
         for (long long n = first; n <= last; ++n)
             xMajor ? paint(m, n) : paint(n, m);
     }
