@@ -16,34 +16,27 @@ namespace {
 
 constexpr int kCosinesPerFrame = 728;
 
-// A frame as the timer makes it, all three curves, with the copy going nowhere (an empty
-// target), so only the model, the raster and the drawing are timed.
-void BM_Frame(benchmark::State& state) {
-    TBitmap nowhere;
-    Nastawy n;
-    n.suwak1 = 3;
-    n.suwak2 = 7;
-    n.suwak3 = 5;
-    n.opcje = 4;
+// Frames as the timer makes them, all three curves, into `target`.
+void frames(benchmark::State& state, TBitmap& target) {
+    const Nastawy n{.suwak1 = 3, .suwak2 = 7, .suwak3 = 5, .kierunek = 0, .opcje = 4};
     TModelFal::odNowa();
     for (auto _ : state)
-        TModelFal::rysuj(n, nowhere.Canvas());
+        TModelFal::rysuj(n, target.Canvas());
     benchmark::DoNotOptimize(t);
+}
+
+// With the copy going nowhere (an empty target): only the model, the raster and the drawing.
+void BM_Frame(benchmark::State& state) {
+    TBitmap nowhere;
+    frames(state, nowhere);
 }
 BENCHMARK(BM_Frame);
 
 // The same frame including the copy into the plot's 360 x 200 picture.
 void BM_FrameWithCopy(benchmark::State& state) {
     TBitmap picture;
-    picture.SetSize(360, 200);
-    Nastawy n;
-    n.suwak1 = 3;
-    n.suwak2 = 7;
-    n.suwak3 = 5;
-    n.opcje = 4;
-    TModelFal::odNowa();
-    for (auto _ : state)
-        TModelFal::rysuj(n, picture.Canvas());
+    picture.SetSize(TModelFal::kSzerokosc, TModelFal::kWysokosc);
+    frames(state, picture);
     benchmark::DoNotOptimize(picture.Bits()[0]);
 }
 BENCHMARK(BM_FrameWithCopy);

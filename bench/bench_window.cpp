@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
         Form1->wykres1->repaint();
     }
     const double frameUs = double(clock.nsecsElapsed()) / kFrames / 1000.0;
-    std::printf("frame with copy and repaint: %.1f us (%d frames, platform %s)\n", frameUs,
-                kFrames, qPrintable(QApplication::platformName()));
+    std::printf("frame with copy and repaint: %.1f us (%d frames, platform %s)\n", frameUs, kFrames,
+                qPrintable(QApplication::platformName()));
 
     // Cadence: each frame's copy into the plot is the moment the frame is made.
     std::vector<qint64> at;
@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     std::sort(sorted.begin(), sorted.end());
     const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
     std::printf("first tick after Start: %.1f ms\n", double(at.front()) / 1e6);
-    std::printf("tick interval over %zu ticks: mean %.3f ms, 95th percentile %.3f ms, max %.3f ms\n",
-                gaps.size(), mean, p95, sorted.back());
+    std::printf(
+        "tick interval over %zu ticks: mean %.3f ms, 95th percentile %.3f ms, max %.3f ms\n",
+        gaps.size(), mean, p95, sorted.back());
     return 0;
 }

@@ -155,8 +155,8 @@ private slots:
     void escapeDoesNotClose() {
         QFETCH(Kind, kind);
         auto f = make(kind);
-        const TModalResult r = runModal(
-            f.get(), [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
+        const TModalResult r =
+            runModal(f.get(), [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
         QCOMPARE(r, kStillOpen);
     }
 
