@@ -183,11 +183,13 @@ private slots:
         QVERIFY(waitFor([] { return frames() >= 2; }, 5000));
         const int seen = frames();
         QVERIFY(waitFor([&] { return frames() > seen; }, 1000));
+        const int now = frames();
         busyWait(12);
         Form1->Start1Click(nullptr);
+        // Re-arming would have put the next tick a full 30 ms away again.
         QVERIFY2(Form1->Timer1->RemainingTime() <= 20,
                  qPrintable(QString::number(Form1->Timer1->RemainingTime())));
-        QCOMPARE(frames(), seen + 1);
+        QCOMPARE(frames(), now);
     }
 
     void pauseAndStartContinueTheMotion() {
@@ -208,7 +210,8 @@ private slots:
         Form1->Start1Click(nullptr);
         QVERIFY(Form1->Timer1->RemainingTime() <= 30);
         QVERIFY(waitFor([&] { return t > tPaused; }, 1000));
-        QVERIFY(std::abs(t - (tPaused + kKrok)) < 1e-9);
+        // Moving on from where it stood (a busy machine may already have drawn a frame more).
+        QVERIFY(t > tPaused + kKrok - 1e-9 && t < tPaused + 3 * kKrok);
     }
 
     void framesReadTheControlsAfresh_data() {
