@@ -152,35 +152,28 @@ void TRichEditFont::Assign(const TFont& font) {
 int TRichEditFont::Size() const {
     return pointsOfPixels(pixelsOfFontHeight(font_.Height));
 }
-void TRichEditFont::SetSize(int points) {
+template <class T> void TRichEditFont::change(T TFont::*member, T value) {
     TFont f = font_;
-    f.Height = -((points * 96 + 36) / 72);
+    f.*member = value;
     Assign(f);
+}
+void TRichEditFont::SetSize(int points) {
+    change(&TFont::Height, -((points * 96 + 36) / 72));
 }
 void TRichEditFont::SetHeight(int height) {
-    TFont f = font_;
-    f.Height = height;
-    Assign(f);
+    change(&TFont::Height, height);
 }
 void TRichEditFont::SetName(const std::string& name) {
-    TFont f = font_;
-    f.Name = name;
-    Assign(f);
+    change(&TFont::Name, name);
 }
 void TRichEditFont::SetCharset(TFontCharset charset) {
-    TFont f = font_;
-    f.Charset = charset;
-    Assign(f);
+    change(&TFont::Charset, charset);
 }
 void TRichEditFont::SetColor(TColor color) {
-    TFont f = font_;
-    f.Color = color;
-    Assign(f);
+    change(&TFont::Color, color);
 }
 void TRichEditFont::SetStyle(TFontStyles style) {
-    TFont f = font_;
-    f.Style = style;
-    Assign(f);
+    change(&TFont::Style, style);
 }
 
 // --- TRichEditStrings --------------------------------------------------------------------------

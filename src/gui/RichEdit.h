@@ -167,6 +167,8 @@ public:
 private:
     friend class TRichEdit;
     explicit TRichEditFont(TRichEdit& owner) : owner_(owner) {}
+    // Changes one member of the base font through Assign, which ignores a change to nothing.
+    template <class T> void change(T TFont::*member, T value);
     TRichEdit& owner_;
     TFont font_;
 };
