@@ -92,10 +92,6 @@ double TModelFal::fala1(double x) {
     return double(std::cos(Extended(x)));
 }
 
-std::int32_t TModelFal::R(Extended v) {
-    return ZaokraglijDoParzystej(v);
-}
-
 void TModelFal::krok(const Nastawy& n) {
     fi = double(Extended(n.suwak1) * kSkalaFazy / 10);
     a21 = double(Extended(n.suwak2) / 10 + 1);

@@ -47,7 +47,7 @@ struct TModelFal {
     static double fala1(double x);
 
     // Nearest 32-bit integer, halves to the even neighbour.
-    static std::int32_t R(Extended v);
+    static constexpr std::int32_t (*R)(Extended) = ZaokraglijDoParzystej;
 
     // The parameter step: advances t and recomputes every other simulation variable.
     static void krok(const Nastawy& n);
