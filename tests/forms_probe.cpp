@@ -75,7 +75,6 @@ private:
 class OtherForm : public ProbeForm {
 public:
     explicit OtherForm(QWidget* owner) : ProbeForm(owner, "other") {
-        SetPosition(poDesigned);
         Loaded();
         Show();
     }

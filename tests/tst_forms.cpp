@@ -1,4 +1,5 @@
 // Windows and the application: creation, layout, focus, modal showing, errors, the end.
+#include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Menus.h"
 
@@ -10,10 +11,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -37,7 +43,7 @@ public:
     FirstForm* variableInOnCreate = nullptr;
     explicit FirstForm(QWidget* owner) : TForm(owner) {
         variableInConstructor = gFirst;
-        Define({.Caption = u"first"_qs,
+        Define({.Caption = u"first"_s,
                 .ClientWidth = 120,
                 .ClientHeight = 80,
                 .OnCreate = [this](TObject*) {
@@ -84,25 +90,32 @@ public:
     bool constructorReturnedAtCreate = true;
     bool constructorReturned = false;
 
-    explicit ControlsForm(QWidget* owner = nullptr, TMainMenu* menu = nullptr) : TForm(owner) {
-        Define({.Caption = u"controls"_qs,
+    TMainMenu* menu = nullptr;
+
+    explicit ControlsForm(bool withMenu = false) : TForm(nullptr) {
+        Define({.Caption = u"controls"_s,
                 .ClientWidth = 300,
                 .ClientHeight = 200,
-                .Menu = menu,
                 .OnCreate = [this](TObject* sender) {
                     QCOMPARE(sender, static_cast<TObject*>(this));
                     editsAtCreate = int(Client()->findChildren<QLineEdit*>().size());
                     constructorReturnedAtCreate = constructorReturned;
                 }});
+        if (withMenu) {
+            menu = new TMainMenu(this);
+            new TMenuItem(menu, {.Caption = u"Start"_s});
+            new TMenuItem(menu, {.Caption = u"Koniec"_s});
+            SetMenu(menu);
+        }
         // Created in an order unlike the tab order, and such that Qt's own chain (creation
         // order) gets every step wrong. A panel that takes no focus itself and names no proxy:
         // Tab visits its parts.
         panel = new QWidget(Client());
         panel->setProperty(kTabOrderProperty, 2);
         panelPart1 = new QLineEdit(panel);
-        panelPart1->setObjectName(u"panelPart1"_qs);
+        panelPart1->setObjectName(u"panelPart1"_s);
         panelPart2 = new QLineEdit(panel);
-        panelPart2->setObjectName(u"panelPart2"_qs);
+        panelPart2->setObjectName(u"panelPart2"_s);
         c = edit(Client(), 3, "c");
         a = edit(Client(), 4, "a");
         // A control made of parts, which takes the focus through one of them though it cannot
@@ -110,10 +123,10 @@ public:
         compound = new QWidget(Client());
         compound->setProperty(kTabOrderProperty, 1);
         compoundPart = new QLineEdit(compound);
-        compoundPart->setObjectName(u"compoundPart"_qs);
+        compoundPart->setObjectName(u"compoundPart"_s);
         compound->setFocusProxy(compoundPart);
         b = edit(Client(), 0, "b");
-        label = new QLabel(u"label"_qs, Client());
+        label = new QLabel(u"label"_s, Client());
         label->setProperty(kTabOrderProperty, -1);
         outOfOrder = edit(Client(), -1, "outOfOrder");
         Loaded();
@@ -121,9 +134,16 @@ public:
     }
 };
 
+// Closes the shown dialog one way or another.
+using Closing = std::function<void(TForm* dialog, QPushButton* ok)>;
+constexpr TModalResult kStillOpen = 77;
+
 } // namespace
 
-class TstForms : public QObject {
+Q_DECLARE_METATYPE(Closing)
+Q_DECLARE_METATYPE(std::function<void()>)
+
+class TestForms : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -138,7 +158,6 @@ private slots:
     void borderIcons_data();
     void borderIcons();
     void screenCenter();
-    void designedPosition();
     void showActivatesShownWindow();
     void tabOrderAndInitialFocus();
     void showModal_data();
@@ -152,21 +171,18 @@ private slots:
     void process();
 
 private:
-    QStringList reported_;
-    TExceptionReporter previous_;
+    std::optional<RecordedErrors> errors_;
 };
 
-void TstForms::init() {
-    reported_.clear();
-    previous_ = TApplication::SetExceptionReporter(
-        [this](const std::exception& e) { reported_.append(QString::fromUtf8(e.what())); });
+void TestForms::init() {
+    errors_.emplace();
 }
 
-void TstForms::cleanup() {
-    TApplication::SetExceptionReporter(previous_);
+void TestForms::cleanup() {
+    errors_.reset();
 }
 
-void TstForms::createFormStoresVariableFirst() {
+void TestForms::createFormStoresVariableFirst() {
     QVERIFY(Application != nullptr);
     QCOMPARE(Application->MainForm(), nullptr);
     Application->CreateForm(gFirst);
@@ -180,7 +196,7 @@ void TstForms::createFormStoresVariableFirst() {
     QCOMPARE(Application->MainForm(), static_cast<TForm*>(gFirst));
 }
 
-void TstForms::createFormThatThrows() {
+void TestForms::createFormThatThrows() {
     QVERIFY_THROWS_EXCEPTION(Exception, Application->CreateForm(gThrowing));
     QVERIFY(throwingSawVariable);
     // Had it been left alone it would hold the address of the freed storage.
@@ -188,35 +204,25 @@ void TstForms::createFormThatThrows() {
     QCOMPARE(Application->MainForm(), static_cast<TForm*>(gFirst));
 }
 
-void TstForms::onCreateRunsInsideConstruction() {
+void TestForms::onCreateRunsInsideConstruction() {
     ControlsForm f;
     QCOMPARE(f.editsAtCreate, 7);
     QCOMPARE(f.constructorReturnedAtCreate, false);
 }
 
-void TstForms::clientArea_data() {
-    QTest::addColumn<int>("menu"); // 0 none, 1 in the definition, 2 set afterwards
-    QTest::newRow("no menu") << 0;
-    QTest::newRow("menu in definition") << 1;
-    QTest::newRow("menu set later") << 2;
+void TestForms::clientArea_data() {
+    QTest::addColumn<bool>("withMenu");
+    QTest::newRow("no menu") << false;
+    QTest::newRow("menu") << true;
 }
 
-void TstForms::clientArea() {
-    QFETCH(int, menu);
-    auto f = std::make_unique<ControlsForm>();
-    TMainMenu* mainMenu = nullptr;
-    if (menu) {
-        mainMenu = new TMainMenu(f.get());
-        new TMenuItem(mainMenu, {.Caption = u"Start"_qs});
-        new TMenuItem(mainMenu, {.Caption = u"Koniec"_qs});
-        if (menu == 1)
-            f->Define({.ClientWidth = 300, .ClientHeight = 200, .Menu = mainMenu});
-        else
-            f->SetMenu(mainMenu);
-    }
+void TestForms::clientArea() {
+    QFETCH(bool, withMenu);
+    auto f = std::make_unique<ControlsForm>(withMenu);
     f->Show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
 
+    TMainMenu* const mainMenu = f->menu;
     const int barHeight = mainMenu ? mainMenu->Bar()->height() : 0;
     if (mainMenu) {
         QVERIFY(barHeight > 0);
@@ -235,42 +241,38 @@ void TstForms::clientArea() {
     QCOMPARE(f->b->mapTo(f.get(), QPoint(0, 0)), QPoint(0, barHeight));
 }
 
-void TstForms::borderIcons_data() {
+void TestForms::borderIcons_data() {
     QTest::addColumn<unsigned>("icons");
     QTest::addColumn<bool>("close");
     QTest::addColumn<bool>("minimize");
-    QTest::addColumn<bool>("maximize");
-    QTest::newRow("main window") << unsigned(biSystemMenu | biMinimize) << true << true << false;
-    QTest::newRow("dialog") << unsigned(biSystemMenu) << true << false << false;
-    QTest::newRow("maximise asked for")
-        << unsigned(biSystemMenu | biMinimize | biMaximize) << true << true << true;
-    QTest::newRow("no icons") << 0u << false << false << false;
+    QTest::newRow("main window") << unsigned(biSystemMenu | biMinimize) << true << true;
+    QTest::newRow("dialog") << unsigned(biSystemMenu) << true << false;
+    QTest::newRow("no icons") << 0u << false << false;
 }
 
-void TstForms::borderIcons() {
+void TestForms::borderIcons() {
     QFETCH(unsigned, icons);
     QFETCH(bool, close);
     QFETCH(bool, minimize);
-    QFETCH(bool, maximize);
     TForm f(nullptr);
     f.Define({.ClientWidth = 100, .ClientHeight = 50, .BorderIcons = icons});
     const Qt::WindowFlags flags = f.windowFlags();
     QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), close);
     QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), close);
     QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimize);
-    QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), maximize);
+    // Never resizable, so never maximised.
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowTitleHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
 }
 
-void TstForms::screenCenter() {
+void TestForms::screenCenter() {
     auto owner = std::make_unique<TForm>(nullptr);
-    owner->Define({.Left = 10, .Top = 10, .ClientWidth = 100, .ClientHeight = 50});
+    owner->Define({.ClientWidth = 100, .ClientHeight = 50});
     owner->Show();
     // An owned window too is centred on the screen, not over its owner.
     auto* f = new TForm(owner.get());
-    f->Define(
-        {.Left = 5, .Top = 7, .ClientWidth = 333, .ClientHeight = 111, .Position = poScreenCenter});
+    f->Define({.ClientWidth = 333, .ClientHeight = 111, .Position = poScreenCenter});
     const QRect screen = f->screen()->geometry();
     for (int round = 0; round < 2; ++round) {
         f->Show();
@@ -284,19 +286,11 @@ void TstForms::screenCenter() {
     }
 }
 
-void TstForms::designedPosition() {
-    TForm f(nullptr);
-    f.Define({.Left = 40, .Top = 30, .ClientWidth = 100, .ClientHeight = 50});
-    f.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QCOMPARE(f.frameGeometry().topLeft(), QPoint(40, 30));
-}
-
-void TstForms::showActivatesShownWindow() {
+void TestForms::showActivatesShownWindow() {
     TForm first(nullptr);
-    first.Define({.Left = 0, .Top = 0, .ClientWidth = 100, .ClientHeight = 50});
+    first.Define({.ClientWidth = 100, .ClientHeight = 50});
     TForm second(nullptr);
-    second.Define({.Left = 200, .Top = 0, .ClientWidth = 100, .ClientHeight = 50});
+    second.Define({.ClientWidth = 100, .ClientHeight = 50});
     first.Show();
     second.Show();
     QVERIFY(QTest::qWaitForWindowActive(&second));
@@ -305,7 +299,7 @@ void TstForms::showActivatesShownWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&first));
 }
 
-void TstForms::tabOrderAndInitialFocus() {
+void TestForms::tabOrderAndInitialFocus() {
     ControlsForm f;
     // Before the window is shown, the first control in tab order is waiting for the focus.
     QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.b));
@@ -329,53 +323,49 @@ void TstForms::tabOrderAndInitialFocus() {
 }
 
 // How the dialog is closed, and the result ShowModal then returns.
-void TstForms::showModal_data() {
-    QTest::addColumn<QString>("how");
+void TestForms::showModal_data() {
+    QTest::addColumn<Closing>("closing");
     QTest::addColumn<int>("result");
-    QTest::newRow("button with modal result") << u"button"_qs << mrOk;
-    QTest::newRow("done(mrOk)") << u"done"_qs << mrOk;
-    QTest::newRow("close box") << u"close"_qs << mrCancel;
-    QTest::newRow("Escape does not close") << u"escape"_qs << mrCancel;
-    QTest::newRow("Enter presses the default button") << u"enter"_qs << mrOk;
+    QTest::newRow("button with modal result")
+        << Closing([](TForm*, QPushButton* ok) { QTest::mouseClick(ok, Qt::LeftButton); }) << mrOk;
+    QTest::newRow("done(mrOk)") << Closing([](TForm* d, QPushButton*) { d->done(mrOk); }) << mrOk;
+    QTest::newRow("close box") << Closing([](TForm* d, QPushButton*) { d->close(); }) << mrCancel;
+    QTest::newRow("Enter presses the default button") << Closing([](TForm* d, QPushButton* ok) {
+        ok->setDefault(true);
+        QTest::keyClick(d, Qt::Key_Return);
+    }) << mrOk;
+    // Neither on the window nor on its button; the dialog is then closed with a result of its
+    // own, which shows it was still open.
+    QTest::newRow("Escape does not close") << Closing([](TForm* d, QPushButton* ok) {
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTest::keyClick(ok, Qt::Key_Escape);
+        if (d->isVisible())
+            d->done(kStillOpen);
+    }) << kStillOpen;
 }
 
-void TstForms::showModal() {
-    QFETCH(QString, how);
+void TestForms::showModal() {
+    QFETCH(Closing, closing);
     QFETCH(int, result);
 
     auto owner = std::make_unique<ControlsForm>();
     owner->Show();
     QVERIFY(QTest::qWaitForWindowActive(owner.get()));
     auto* dialog = new TForm(owner.get());
-    dialog->Define({.Caption = u"dialog"_qs,
+    dialog->Define({.Caption = u"dialog"_s,
                     .ClientWidth = 200,
                     .ClientHeight = 100,
                     .BorderIcons = biSystemMenu,
                     .Position = poScreenCenter});
-    auto* ok = new QPushButton(u"OK"_qs, dialog->Client());
-    ok->setDefault(how == u"enter");
+    auto* ok = new QPushButton(u"OK"_s, dialog->Client());
     ok->setProperty(kTabOrderProperty, 0);
     QObject::connect(ok, &QPushButton::clicked, ok,
                      [ok] { qobject_cast<QDialog*>(ok->window())->done(mrOk); });
 
     bool modal = false;
-    bool visibleAfterEscape = false;
     QTimer::singleShot(0, dialog, [&] {
         modal = QApplication::activeModalWidget() == dialog;
-        if (how == u"button")
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else if (how == u"done")
-            dialog->done(mrOk);
-        else if (how == u"close")
-            dialog->close();
-        else if (how == u"enter")
-            QTest::keyClick(dialog, Qt::Key_Return);
-        else if (how == u"escape") {
-            QTest::keyClick(dialog, Qt::Key_Escape);
-            QTest::keyClick(ok, Qt::Key_Escape);
-            visibleAfterEscape = dialog->isVisible();
-            dialog->close();
-        }
+        closing(dialog, ok);
     });
     // Ends a dialog that would otherwise stay open, so that a failure cannot hang the test.
     QTimer::singleShot(10000, dialog, [dialog] { dialog->done(99); });
@@ -383,45 +373,43 @@ void TstForms::showModal() {
     QCOMPARE(dialog->ShowModal(), result);
     QVERIFY(modal);
     QVERIFY(!dialog->isVisible());
-    if (how == u"escape")
-        QVERIFY(visibleAfterEscape);
     // The keyboard goes back to the window that had it.
     QVERIFY(QTest::qWaitForWindowActive(owner.get()));
     dialog->Free();
 }
 
-void TstForms::callHandler_data() {
-    QTest::addColumn<int>("thrown"); // 0 nothing, 1 Exception, 2 std::logic_error, 3 an int
+void TestForms::callHandler_data() {
+    QTest::addColumn<std::function<void()>>("body");
     QTest::addColumn<QStringList>("reports");
-    QTest::newRow("no error") << 0 << QStringList{};
-    QTest::newRow("layer error") << 1 << QStringList{u"Not enough timers available"_qs};
-    QTest::newRow("standard error") << 2 << QStringList{u"zły indeks"_qs};
-    QTest::newRow("anything else") << 3 << QStringList{u"Unknown error"_qs};
+    QTest::newRow("no error") << std::function<void()>([] {}) << QStringList{};
+    QTest::newRow("layer error") << std::function<void()>([] {
+        throw EOutOfResources("Not enough timers available");
+    }) << QStringList{u"Not enough timers available"_s};
+    QTest::newRow("standard error")
+        << std::function<void()>([] { throw std::logic_error("zły indeks"); })
+        << QStringList{u"zły indeks"_s};
+    QTest::newRow("anything else")
+        << std::function<void()>([] { throw 42; }) << QStringList{u"Unknown error"_s};
 }
 
-void TstForms::callHandler() {
-    QFETCH(int, thrown);
+void TestForms::callHandler() {
+    QFETCH(std::function<void()>, body);
     QFETCH(QStringList, reports);
     TObject* seen = nullptr;
     QObject sender;
     CallHandler(
         [&](TObject* s) {
             seen = s;
-            if (thrown == 1)
-                throw EOutOfResources("Not enough timers available");
-            if (thrown == 2)
-                throw std::logic_error("zły indeks");
-            if (thrown == 3)
-                throw 42;
+            body();
         },
         &sender);
     QCOMPARE(seen, &sender);
-    QCOMPARE(reported_, reports);
+    QCOMPARE(errors_->Texts(), reports);
     CallHandler({}, &sender); // no handler: nothing happens
-    QCOMPARE(reported_, reports);
+    QCOMPARE(errors_->Texts(), reports);
 }
 
-void TstForms::onCreateErrorIsReported() {
+void TestForms::onCreateErrorIsReported() {
     struct Failing : TForm {
         bool afterLoaded = false;
         Failing() : TForm(nullptr) {
@@ -433,10 +421,10 @@ void TstForms::onCreateErrorIsReported() {
         }
     } f;
     QVERIFY(f.afterLoaded);
-    QCOMPARE(reported_, QStringList{u"creation failed"_qs});
+    QCOMPARE(errors_->Texts(), QStringList{u"creation failed"_s});
 }
 
-void TstForms::defaultErrorBox() {
+void TestForms::defaultErrorBox() {
     TApplication::SetExceptionReporter({});
     QString text;
     QString title;
@@ -456,13 +444,13 @@ void TstForms::defaultErrorBox() {
             w->close();
     });
     TApplication::HandleException(Exception("Błąd ramki"));
-    QCOMPARE(text, u"Błąd ramki"_qs);
+    QCOMPARE(text, u"Błąd ramki"_s);
     QCOMPARE(title, QCoreApplication::applicationName());
-    QCOMPARE(title, u"tst_forms"_qs);
+    QCOMPARE(title, u"tst_forms"_s);
     QCOMPARE(icon, QMessageBox::Critical);
 }
 
-void TstForms::freeDestroysAtOnce() {
+void TestForms::freeDestroysAtOnce() {
     auto* f = new ControlsForm;
     QPointer<TForm> form = f;
     QPointer<QLineEdit> control = f->a;
@@ -473,7 +461,7 @@ void TstForms::freeDestroysAtOnce() {
 }
 
 // The probe program plays one scenario and prints what happened, one fact a line.
-void TstForms::process_data() {
+void TestForms::process_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("env");
     QTest::addColumn<int>("exitCode");
@@ -481,34 +469,33 @@ void TstForms::process_data() {
     QTest::addColumn<QStringList>("notSaid");
 
     using L = QStringList;
-    QTest::newRow("Halt from a timer") << L{u"halt"_qs, u"3"_qs} << L{} << 3
-                                       << L{u"variable set"_qs, u"main form is Form1"_qs,
-                                            u"destroyed main"_qs, u"module shut down"_qs}
-                                       << L{u"closed main"_qs, u"run returned"_qs};
+    QTest::newRow("Halt from a timer")
+        << L{u"halt"_s, u"3"_s} << L{} << 3
+        << L{u"variable set"_s, u"main form is Form1"_s, u"destroyed main"_s, u"module shut down"_s}
+        << L{u"closed main"_s, u"run returned"_s};
     QTest::newRow("Halt inside a modal dialog")
-        << L{u"halt-modal"_qs, u"1"_qs} << L{} << 1
-        << L{u"destroyed main"_qs, u"destroyed dialog"_qs, u"module shut down"_qs}
-        << L{u"closed"_qs, u"modal loop returned"_qs, u"run returned"_qs};
+        << L{u"halt-modal"_s, u"1"_s} << L{} << 1
+        << L{u"destroyed main"_s, u"destroyed dialog"_s, u"module shut down"_s}
+        << L{u"closed"_s, u"modal loop returned"_s, u"run returned"_s};
     // Qt would fail on an unknown platform if it were given the command line.
     QTest::newRow("closing the main window")
-        << L{u"close"_qs, u"-platform"_qs, u"nonexistent"_qs} << L{} << 0
-        << L{u"main visible"_qs, u"closed main"_qs, u"run returned 0"_qs, u"destroyed main"_qs,
-             u"module shut down"_qs}
+        << L{u"close"_s, u"-platform"_s, u"nonexistent"_s} << L{} << 0
+        << L{u"main visible"_s, u"closed main"_s, u"run returned 0"_s, u"destroyed main"_s,
+             u"module shut down"_s}
         << L{};
     QTest::newRow("main window closed, another still open")
-        << L{u"close-main-of-two"_qs} << L{} << 0 << L{u"closed main"_qs, u"run returned 0"_qs}
-        << L{u"closed other"_qs};
+        << L{u"close-main-of-two"_s} << L{} << 0 << L{u"closed main"_s, u"run returned 0"_s}
+        << L{u"closed other"_s};
     QTest::newRow("closing the last window on screen ends nothing")
-        << L{u"close-other"_qs} << L{} << 0
-        << L{u"closed other"_qs, u"still running"_qs, u"closed main"_qs, u"run returned 0"_qs}
-        << L{};
+        << L{u"close-other"_s} << L{} << 0
+        << L{u"closed other"_s, u"still running"_s, u"closed main"_s, u"run returned 0"_s} << L{};
     QTest::newRow("no scaling whatever the environment asks")
-        << L{u"dpi"_qs}
-        << L{u"QT_SCALE_FACTOR=2"_qs, u"QT_FONT_DPI=144"_qs, u"QT_ENABLE_HIGHDPI_SCALING=1"_qs} << 0
-        << L{u"dpr 1.000000"_qs, u"dpi 96"_qs, u"client 200x100"_qs} << L{};
+        << L{u"dpi"_s}
+        << L{u"QT_SCALE_FACTOR=2"_s, u"QT_FONT_DPI=144"_s, u"QT_ENABLE_HIGHDPI_SCALING=1"_s} << 0
+        << L{u"dpr 1.000000"_s, u"dpi 96"_s, u"client 200x100"_s} << L{};
 }
 
-void TstForms::process() {
+void TestForms::process() {
     QFETCH(QStringList, args);
     QFETCH(QStringList, env);
     QFETCH(int, exitCode);
@@ -517,7 +504,7 @@ void TstForms::process() {
 
     QProcess p;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     for (const QString& kv : env)
         e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
     p.setProcessEnvironment(e);
@@ -525,22 +512,22 @@ void TstForms::process() {
     QVERIFY(p.waitForFinished(30000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
     const QString err = QString::fromUtf8(p.readAllStandardError());
-    const QString context = u"stdout:\n"_qs + out + u"\nstderr:\n"_qs + err;
+    const QString context = u"stdout:\n"_s + out + u"\nstderr:\n"_s + err;
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QVERIFY2(p.exitCode() == exitCode, qPrintable(context));
     qsizetype from = 0;
     for (const QString& line : said) {
         const qsizetype at = out.indexOf(line, from);
-        QVERIFY2(at >= 0, qPrintable(line + u" missing or out of order\n"_qs + context));
+        QVERIFY2(at >= 0, qPrintable(line + u" missing or out of order\n"_s + context));
         from = at + line.size();
     }
     for (const QString& line : notSaid)
-        QVERIFY2(!out.contains(line), qPrintable(line + u" said\n"_qs + context));
+        QVERIFY2(!out.contains(line), qPrintable(line + u" said\n"_s + context));
 }
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    TstForms tc;
+    TestForms tc;
     return QTest::qExec(&tc, argc, argv);
 }
 

@@ -1,4 +1,5 @@
 // Menus: automatic mnemonics, commands on the bar, drop-downs, keyboard and mouse.
+#include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Menus.h"
 
@@ -6,49 +7,78 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QtTest>
+#include <QTest>
 
-#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-// A window with the menu of the program's main window; every handler leaves its name in `log`.
+// A menu whose captions put the mnemonic rules to work. Every handler leaves its item in `log`.
 class MenuForm : public TForm {
 public:
-    QStringList log;
-    TMainMenu* MainMenu1;
-    TMenuItem* Start1;
-    TMenuItem* Stop1;
-    TMenuItem* Koniec1;
-    TMenuItem* Pomoc1;
-    TMenuItem* Opisprogramu1;
-    TMenuItem* Oprogramie1;
+    QList<TMenuItem*> log;
+    TMainMenu* menu;
+    TMenuItem* start;    // S
+    TMenuItem* stop;     // T: its S is taken
+    TMenuItem* twoWaves; // a digit
+    TMenuItem* ts;       // both letters taken: no mnemonic
+    TMenuItem* help;     // P, with a drop-down
+    TMenuItem* about;    // O
+    TMenuItem* aboutApp; // P: its o is taken, whatever the case
+    TMenuItem* restart;  // S again: the drop-down is a level of its own
+    TMenuItem* rAndD;    // a literal '&'
+    TMenuItem* turtle;   // W: Polish letters are not A-Z
 
-    explicit MenuForm(int clientWidth = 300) : TForm(nullptr) {
-        MainMenu1 = new TMainMenu(this);
-        Define({.Caption = u"menu"_qs,
-                .ClientWidth = clientWidth,
-                .ClientHeight = 100,
-                .Menu = MainMenu1});
-        Start1 = new TMenuItem(MainMenu1, {.Caption = u"Start"_qs, .OnClick = note("Start")});
-        Stop1 = new TMenuItem(MainMenu1, {.Caption = u"Pauza"_qs, .OnClick = note("Pauza")});
-        Koniec1 = new TMenuItem(MainMenu1, {.Caption = u"Koniec"_qs, .OnClick = note("Koniec")});
-        Pomoc1 = new TMenuItem(MainMenu1, {.Caption = u"Pomoc"_qs, .OnClick = note("Pomoc")});
-        Opisprogramu1 =
-            new TMenuItem(Pomoc1, {.Caption = u"Opis programu"_qs, .OnClick = note("Opis")});
-        Oprogramie1 =
-            new TMenuItem(Pomoc1, {.Caption = u"O programie"_qs, .OnClick = note("O programie")});
+    MenuForm() : TForm(nullptr) {
+        Define({.Caption = u"menu"_s, .ClientWidth = 400, .ClientHeight = 100});
+        menu = new TMainMenu(this);
+        start = new TMenuItem(menu, {.Caption = u"Start"_s, .OnClick = note()});
+        stop = new TMenuItem(menu, {.Caption = u"Stop"_s, .OnClick = note()});
+        twoWaves = new TMenuItem(menu, {.Caption = u"2 fale"_s, .OnClick = note()});
+        ts = new TMenuItem(menu, {.Caption = u"ts"_s, .OnClick = note()});
+        help = new TMenuItem(menu, {.Caption = u"Pomoc"_s, .OnClick = note()});
+        about = new TMenuItem(help, {.Caption = u"Opis"_s, .OnClick = note()});
+        aboutApp = new TMenuItem(help, {.Caption = u"o programie"_s, .OnClick = note()});
+        restart = new TMenuItem(help, {.Caption = u"Start"_s, .OnClick = note()});
+        rAndD = new TMenuItem(help, {.Caption = u"R&D"_s, .OnClick = note()});
+        turtle = new TMenuItem(help, {.Caption = u"Żółw"_s, .OnClick = note()});
+        SetMenu(menu);
         Loaded();
     }
 
+    // Where the item shows: the bar, or its parent's drop-down.
+    QWidget* Level(TMenuItem* item) const {
+        if (auto* parent = qobject_cast<TMenuItem*>(item->parent()))
+            return parent->Action()->menu();
+        return menu->Bar();
+    }
+
 private:
-    TNotifyEvent note(const char* what) {
-        return [this, what](TObject* sender) {
-            QVERIFY(qobject_cast<TMenuItem*>(sender) != nullptr);
-            log.append(QString::fromUtf8(what));
+    TNotifyEvent note() {
+        return [this](TObject* sender) {
+            log.append(qobject_cast<TMenuItem*>(sender));
         };
     }
 };
+
+using Item = TMenuItem* MenuForm::*;
+using Items = QList<Item>;
+
+QList<TMenuItem*> itemsOf(const MenuForm& f, const Items& items) {
+    QList<TMenuItem*> out;
+    for (Item i : items)
+        out.append(f.*i);
+    return out;
+}
+
+QPoint centreOf(const MenuForm& f, TMenuItem* item) {
+    QWidget* level = f.Level(item);
+    if (auto* bar = qobject_cast<QMenuBar*>(level))
+        return bar->actionGeometry(item->Action()).center();
+    return qobject_cast<QMenu*>(level)->actionGeometry(item->Action()).center();
+}
 
 // Closes whatever drop-down is still open, so that one test's menu cannot catch the next one's
 // keys.
@@ -59,212 +89,152 @@ void closePopups() {
 
 } // namespace
 
-class TstMenus : public QObject {
+Q_DECLARE_METATYPE(Item)
+Q_DECLARE_METATYPE(Items)
+
+class TestMenus : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { closePopups(); }
+    void init() { errors_.emplace(); }
+    void cleanup() {
+        closePopups();
+        errors_.reset();
+    }
 
     void mnemonics_data();
     void mnemonics();
-    void itemsOfTheProgramMenu();
-    void renamingReassignsLevel();
-    void removingItemFreesItsLetter();
     void keyboard_data();
     void keyboard();
-    void clickOnBarCommandRunsAtOnce();
-    void clickOnDropDownItem();
+    void mouse_data();
+    void mouse();
     void throwingHandlerIsReported();
-    void barHeightFollowsItems();
+
+private:
+    std::optional<RecordedErrors> errors_;
 };
 
-// Captions of one level, and the texts Qt gets: "&" before the mnemonic, literal "&" doubled.
-void TstMenus::mnemonics_data() {
-    QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<QStringList>("texts");
-
-    using L = QStringList;
-    QTest::newRow("menu bar") << L{u"Start"_qs, u"Pauza"_qs, u"Koniec"_qs, u"Pomoc"_qs}
-                              << L{u"&Start"_qs, u"&Pauza"_qs, u"&Koniec"_qs, u"P&omoc"_qs};
-    QTest::newRow("help drop-down")
-        << L{u"Opis programu"_qs, u"O programie"_qs} << L{u"&Opis programu"_qs, u"O &programie"_qs};
-    QTest::newRow("taken regardless of case")
-        << L{u"abc"_qs, u"Abc"_qs, u"ABC"_qs} << L{u"&abc"_qs, u"A&bc"_qs, u"AB&C"_qs};
-    QTest::newRow("all letters taken")
-        << L{u"ab"_qs, u"ba"_qs, u"ab"_qs} << L{u"&ab"_qs, u"&ba"_qs, u"ab"_qs};
-    QTest::newRow("digits count") << L{u"1 a"_qs, u"1 b"_qs, u"11"_qs}
-                                  << L{u"&1 a"_qs, u"1 &b"_qs, u"11"_qs};
-    QTest::newRow("nothing eligible")
-        << L{u"--"_qs, u""_qs, u"?!"_qs, u"x"_qs} << L{u"--"_qs, u""_qs, u"?!"_qs, u"&x"_qs};
-    QTest::newRow("Polish letters are not A-Z")
-        << L{u"Żółw"_qs, u"Ąę ćś"_qs, u"źle"_qs} << L{u"Żół&w"_qs, u"Ąę ćś"_qs, u"ź&le"_qs};
-    QTest::newRow("leading blanks and marks skipped")
-        << L{u"  (x)"_qs, u"...Y"_qs} << L{u"  (&x)"_qs, u"...&Y"_qs};
-    QTest::newRow("literal ampersand")
-        << L{u"R&D"_qs, u"&&"_qs, u"D&R"_qs} << L{u"&R&&D"_qs, u"&&&&"_qs, u"&D&&R"_qs};
-    QTest::newRow("ampersand before chosen letter")
-        << L{u"a"_qs, u"&a&b"_qs} << L{u"&a"_qs, u"&&a&&&b"_qs};
+// The key each item answers to, and the text Qt gets: '&' before the mnemonic, a literal '&'
+// doubled.
+void TestMenus::mnemonics_data() {
+    QTest::addColumn<Item>("item");
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("first letter") << &MenuForm::start << QChar(u'S') << u"&Start"_s;
+    QTest::newRow("letter taken earlier") << &MenuForm::stop << QChar(u'T') << u"S&top"_s;
+    QTest::newRow("digit") << &MenuForm::twoWaves << QChar(u'2') << u"&2 fale"_s;
+    QTest::newRow("nothing left") << &MenuForm::ts << QChar() << u"ts"_s;
+    QTest::newRow("opens a drop-down") << &MenuForm::help << QChar(u'P') << u"&Pomoc"_s;
+    QTest::newRow("first on its level") << &MenuForm::about << QChar(u'O') << u"&Opis"_s;
+    QTest::newRow("taken whatever the case")
+        << &MenuForm::aboutApp << QChar(u'P') << u"o &programie"_s;
+    QTest::newRow("taken on another level only")
+        << &MenuForm::restart << QChar(u'S') << u"&Start"_s;
+    QTest::newRow("literal ampersand") << &MenuForm::rAndD << QChar(u'R') << u"&R&&D"_s;
+    QTest::newRow("Polish letters skipped") << &MenuForm::turtle << QChar(u'W') << u"Żół&w"_s;
 }
 
-void TstMenus::mnemonics() {
-    QFETCH(QStringList, captions);
-    QFETCH(QStringList, texts);
-
-    const QList<qsizetype> positions = AutoMnemonicPositions(captions);
-    QCOMPARE(positions.size(), captions.size());
-    QStringList got;
-    for (qsizetype i = 0; i < captions.size(); ++i)
-        got.append(MnemonicText(captions[i], positions[i]));
-    QCOMPARE(got, texts);
-
-    // The same level built as a drop-down gets the same texts and reports the keys.
-    TMainMenu menu(nullptr);
-    auto* parent = new TMenuItem(&menu, {.Caption = u"parent"_qs});
-    for (const QString& c : captions)
-        new TMenuItem(parent, {.Caption = c});
-    QCOMPARE(parent->Count(), int(captions.size()));
-    for (int i = 0; i < parent->Count(); ++i) {
-        QCOMPARE(parent->Items(i)->Action()->text(), texts[i]);
-        const QChar key = positions[i] >= 0 ? captions[i][positions[i]].toUpper() : QChar();
-        QCOMPARE(parent->Items(i)->Mnemonic(), key);
-        // What Qt makes of the text is the key we report.
-        const QKeySequence seq = QKeySequence::mnemonic(texts[i]);
-        QCOMPARE(seq.isEmpty(), key.isNull());
-    }
-}
-
-void TstMenus::itemsOfTheProgramMenu() {
+void TestMenus::mnemonics() {
+    QFETCH(Item, item);
+    QFETCH(QChar, key);
+    QFETCH(QString, text);
     MenuForm f;
-    QCOMPARE(f.MainMenu1->Count(), 4);
-    QCOMPARE(f.MainMenu1->Items(3), f.Pomoc1);
-    QString bar;
-    for (int i = 0; i < f.MainMenu1->Count(); ++i)
-        bar.append(f.MainMenu1->Items(i)->Mnemonic());
-    QCOMPARE(bar, u"SPKO"_qs);
-    QCOMPARE(f.Pomoc1->Count(), 2);
-    QCOMPARE(QString(f.Opisprogramu1->Mnemonic()) + f.Oprogramie1->Mnemonic(), u"OP"_qs);
-    // Captions stay as they were given.
-    QCOMPARE(f.Pomoc1->Caption(), u"Pomoc"_qs);
-    // Commands on the bar open nothing; only "Pomoc" has a drop-down.
-    QVERIFY(!f.Start1->DropDown() && !f.Stop1->DropDown() && !f.Koniec1->DropDown());
-    QVERIFY(f.Pomoc1->DropDown() != nullptr);
-    QCOMPARE(f.Pomoc1->Action()->menu(), f.Pomoc1->DropDown());
+    QCOMPARE((f.*item)->Mnemonic(), key);
+    QCOMPARE((f.*item)->Action()->text(), text);
+    // What Qt makes of the text is the key reported.
+    const QKeySequence seq = QKeySequence::mnemonic(text);
+    QCOMPARE(seq.isEmpty(), key.isNull());
+    if (!key.isNull())
+        QCOMPARE(seq, QKeySequence(Qt::ALT | Qt::Key(key.unicode())));
 }
 
-void TstMenus::renamingReassignsLevel() {
-    MenuForm f;
-    f.Start1->SetCaption(u"Plan"_qs);
-    QString bar;
-    for (int i = 0; i < f.MainMenu1->Count(); ++i)
-        bar.append(f.MainMenu1->Items(i)->Mnemonic());
-    QCOMPARE(bar, u"PAKO"_qs);
-    QCOMPARE(f.Stop1->Action()->text(), u"P&auza"_qs);
-    // The other level keeps its own letters.
-    QCOMPARE(f.Opisprogramu1->Mnemonic(), QChar(u'O'));
+// Keys typed into the shown window, each to the drop-down that is open or else to the window.
+void TestMenus::keyboard_data() {
+    QTest::addColumn<QList<QKeyCombination>>("keys");
+    QTest::addColumn<Items>("ran");
+    QTest::addColumn<Item>("open"); // the item whose drop-down is left open, if any
+
+    const auto alt = [](Qt::Key k) {
+        return QKeyCombination(Qt::AltModifier, k);
+    };
+    using K = QList<QKeyCombination>;
+    const Item none = nullptr;
+    QTest::newRow("Alt+S: a command on the bar")
+        << K{alt(Qt::Key_S)} << Items{&MenuForm::start} << none;
+    QTest::newRow("Alt+T") << K{alt(Qt::Key_T)} << Items{&MenuForm::stop} << none;
+    QTest::newRow("Alt+2") << K{alt(Qt::Key_2)} << Items{&MenuForm::twoWaves} << none;
+    QTest::newRow("Alt+O: no item's mnemonic") << K{alt(Qt::Key_O)} << Items{} << none;
+    QTest::newRow("Alt+P opens the drop-down")
+        << K{alt(Qt::Key_P)} << Items{&MenuForm::help} << &MenuForm::help;
+    QTest::newRow("Alt+P, P") << K{alt(Qt::Key_P), Qt::Key_P}
+                              << Items{&MenuForm::help, &MenuForm::aboutApp} << none;
+    QTest::newRow("Alt+P, S") << K{alt(Qt::Key_P), Qt::Key_S}
+                              << Items{&MenuForm::help, &MenuForm::restart} << none;
+    QTest::newRow("Alt+P, R") << K{alt(Qt::Key_P), Qt::Key_R}
+                              << Items{&MenuForm::help, &MenuForm::rAndD} << none;
+    QTest::newRow("Alt+S twice: the bar takes keys again after a command")
+        << K{alt(Qt::Key_S), alt(Qt::Key_S)} << Items{&MenuForm::start, &MenuForm::start} << none;
 }
 
-void TstMenus::removingItemFreesItsLetter() {
-    MenuForm f;
-    delete f.Stop1;
-    QCOMPARE(f.MainMenu1->Count(), 3);
-    QCOMPARE(f.Pomoc1->Mnemonic(), QChar(u'P'));
-    delete f.Opisprogramu1;
-    QCOMPARE(f.Oprogramie1->Mnemonic(), QChar(u'O'));
-}
-
-// Keys typed into the shown window: Alt+letter on the bar, then plain letters in a drop-down.
-void TstMenus::keyboard_data() {
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QStringList>("log");
-    QTest::addColumn<bool>("dropDownOpen");
-
-    using L = QStringList;
-    QTest::newRow("Alt+S") << u"S"_qs << L{u"Start"_qs} << false;
-    QTest::newRow("Alt+P") << u"P"_qs << L{u"Pauza"_qs} << false;
-    QTest::newRow("Alt+K") << u"K"_qs << L{u"Koniec"_qs} << false;
-    QTest::newRow("Alt+O opens Pomoc") << u"O"_qs << L{u"Pomoc"_qs} << true;
-    QTest::newRow("Alt+O, O") << u"OO"_qs << L{u"Pomoc"_qs, u"Opis"_qs} << false;
-    QTest::newRow("Alt+O, P") << u"OP"_qs << L{u"Pomoc"_qs, u"O programie"_qs} << false;
-    QTest::newRow("Alt+T: t is no mnemonic") << u"T"_qs << L{} << false;
-    QTest::newRow("Alt+S twice") << u"S|S"_qs << L{u"Start"_qs, u"Start"_qs} << false;
-}
-
-void TstMenus::keyboard() {
-    QFETCH(QString, keys);
-    QFETCH(QStringList, log);
-    QFETCH(bool, dropDownOpen);
+void TestMenus::keyboard() {
+    QFETCH(QList<QKeyCombination>, keys);
+    QFETCH(Items, ran);
+    QFETCH(Item, open);
 
     MenuForm f;
     f.Show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    // "|" separates strokes that each start on the bar; within a stroke the first letter goes
-    // with Alt, the rest to the open drop-down.
-    for (const QString& stroke : keys.split(u'|')) {
-        QTest::keyClick(&f, Qt::Key(stroke[0].unicode()), Qt::AltModifier);
-        for (qsizetype i = 1; i < stroke.size(); ++i) {
-            QWidget* popup = QApplication::activePopupWidget();
-            QVERIFY2(popup, "no drop-down open");
-            QTest::keyClick(popup, Qt::Key(stroke[i].unicode()));
-        }
+    for (QKeyCombination key : keys) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : &f, key.key(), key.keyboardModifiers());
         QTest::qWait(150); // lets the bar's item come back up after a command
     }
-    QCOMPARE(f.log, log);
-    QWidget* const open = dropDownOpen ? f.Pomoc1->DropDown() : nullptr;
-    QCOMPARE(QApplication::activePopupWidget(), open);
+    QCOMPARE(f.log, itemsOf(f, ran));
+    QWidget* const dropDown = open ? (f.*open)->Action()->menu() : nullptr;
+    QCOMPARE(QApplication::activePopupWidget(), dropDown);
 }
 
-void TstMenus::clickOnBarCommandRunsAtOnce() {
+// Items clicked in order, each where it shows.
+void TestMenus::mouse_data() {
+    QTest::addColumn<Items>("clicks");
+    QTest::addColumn<Items>("ran");
+    QTest::newRow("command on the bar runs at once")
+        << Items{&MenuForm::stop} << Items{&MenuForm::stop};
+    QTest::newRow("item without mnemonic") << Items{&MenuForm::ts} << Items{&MenuForm::ts};
+    QTest::newRow("drop-down item")
+        << Items{&MenuForm::help, &MenuForm::turtle} << Items{&MenuForm::help, &MenuForm::turtle};
+}
+
+void TestMenus::mouse() {
+    QFETCH(Items, clicks);
+    QFETCH(Items, ran);
+
     MenuForm f;
     f.Show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QMenuBar* bar = f.MainMenu1->Bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(f.Koniec1->Action()).center());
-    QCOMPARE(f.log, QStringList{u"Koniec"_qs});
-    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    for (TMenuItem* item : itemsOf(f, clicks)) {
+        QWidget* level = f.Level(item);
+        QTRY_VERIFY(level->isVisible());
+        QTest::mouseClick(level, Qt::LeftButton, {}, centreOf(f, item));
+    }
+    QCOMPARE(f.log, itemsOf(f, ran));
+    // A command leaves no drop-down open.
+    QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
 }
 
-void TstMenus::clickOnDropDownItem() {
+void TestMenus::throwingHandlerIsReported() {
     MenuForm f;
-    f.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
-    QMenuBar* bar = f.MainMenu1->Bar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(f.Pomoc1->Action()).center());
-    QMenu* drop = f.Pomoc1->DropDown();
-    QTRY_VERIFY(drop->isVisible());
-    QCOMPARE(f.log, QStringList{u"Pomoc"_qs});
-    QTest::mouseClick(drop, Qt::LeftButton, {},
-                      drop->actionGeometry(f.Oprogramie1->Action()).center());
-    QCOMPARE(f.log, (QStringList{u"Pomoc"_qs, u"O programie"_qs}));
-    QTRY_VERIFY(!drop->isVisible());
-}
-
-void TstMenus::throwingHandlerIsReported() {
-    QStringList reported;
-    const TExceptionReporter previous = TApplication::SetExceptionReporter(
-        [&](const std::exception& e) { reported.append(QString::fromUtf8(e.what())); });
-    MenuForm f;
-    f.Start1->OnClick = [](TObject*) {
+    f.start->OnClick = [](TObject*) {
         throw EOutOfResources("Not enough timers available");
     };
-    f.Start1->Action()->trigger();
-    f.Stop1->Click();
-    TApplication::SetExceptionReporter(previous);
-    QCOMPARE(reported, QStringList{u"Not enough timers available"_qs});
-    QCOMPARE(f.log, QStringList{u"Pauza"_qs});
+    f.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(150);
+    QTest::keyClick(&f, Qt::Key_T, Qt::AltModifier);
+    QCOMPARE(errors_->Texts(), QStringList{u"Not enough timers available"_s});
+    // The program goes on: the next command runs.
+    QCOMPARE(f.log, QList<TMenuItem*>{f.stop});
 }
 
-void TstMenus::barHeightFollowsItems() {
-    // Items arriving after the menu was attached (here even after the window was complete)
-    // change the bar's height; the client area must end up below the finished bar.
-    TForm f(nullptr);
-    auto* menu = new TMainMenu(&f);
-    f.Define({.ClientWidth = 300, .ClientHeight = 100, .Menu = menu});
-    QMenuBar* bar = menu->Bar();
-    auto* item = new TMenuItem(menu, {.Caption = u"Start"_qs});
-    QCOMPARE(bar->height(), bar->heightForWidth(300));
-    QVERIFY(bar->rect().contains(bar->actionGeometry(item->Action())));
-    QCOMPARE(f.Client()->y(), bar->height());
-    QCOMPARE(f.height(), bar->height() + 100);
-}
-
-QTEST_MAIN(TstMenus)
+QTEST_MAIN(TestMenus)
 #include "tst_menus.moc"

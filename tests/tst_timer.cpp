@@ -1,13 +1,20 @@
 // The timer: when it is armed, what a write changes, ticks in time, errors in its handler.
+#include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,19 +45,42 @@ void busy(int ms) {
     }
 }
 
+// What a test row writes to a timer, in order.
+using Writes = std::function<void(TTimer&)>;
+
+Writes enable(bool on) {
+    return [on](TTimer& t) {
+        t.SetEnabled(on);
+    };
+}
+
+Writes interval(int ms) {
+    return [ms](TTimer& t) {
+        t.SetInterval(ms);
+    };
+}
+
+Writes inOrder(std::initializer_list<Writes> writes) {
+    return [all = std::vector<Writes>(writes)](TTimer& t) {
+        for (const Writes& w : all)
+            w(t);
+    };
+}
+
 } // namespace
 
-class TstTimer : public QObject {
+Q_DECLARE_METATYPE(Writes)
+
+class TestTimer : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
+    void init() { errors_.emplace(); }
+    void cleanup() { errors_.reset(); }
 
     void arming_data();
     void arming();
-    void sameValueKeepsPendingTick();
-    void newIntervalWaitsFullPeriod();
-    void reEnableWaitsFullPeriod();
+    void pendingTick_data();
+    void pendingTick();
     void disableDropsPendingTick();
     void refusal();
     void refusalOnIntervalChange();
@@ -63,62 +93,52 @@ private slots:
     void ticksDuringModalLoop();
 
 private:
-    QStringList reported_;
-    TExceptionReporter previous_;
+    std::optional<RecordedErrors> errors_;
 };
 
-void TstTimer::init() {
-    reported_.clear();
-    previous_ = TApplication::SetExceptionReporter(
-        [this](const std::exception& e) { reported_.append(QString::fromUtf8(e.what())); });
-}
-
-void TstTimer::cleanup() {
-    TApplication::SetExceptionReporter(previous_);
-}
-
-// Each step writes one property: "E1"/"E0" Enabled, "I<n>" Interval, "H1"/"H0" a handler or
-// none. `arms` counts the times the timer asked the system for ticks during the steps.
-void TstTimer::arming_data() {
+// `arms` counts the times the timer asked the system for ticks during the writes.
+void TestTimer::arming_data() {
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("interval");
     QTest::addColumn<bool>("handler");
-    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<Writes>("writes");
     QTest::addColumn<bool>("armed");
     QTest::addColumn<int>("arms");
     QTest::addColumn<int>("lastArmed");
 
-    using L = QStringList;
-    QTest::newRow("defaults with handler") << true << 1000 << true << L{} << true << 0 << -1;
-    QTest::newRow("no handler") << true << 1000 << false << L{} << false << 0 << -1;
-    QTest::newRow("interval 0") << true << 0 << true << L{} << false << 0 << -1;
-    QTest::newRow("disabled") << false << 1000 << true << L{} << false << 0 << -1;
-    QTest::newRow("enable") << false << 1000 << true << L{"E1"} << true << 1 << 1000;
-    QTest::newRow("enable twice") << false << 1000 << true << L{"E1", "E1"} << true << 1 << 1000;
-    QTest::newRow("disable twice") << false << 1000 << true << L{"E0", "E0"} << false << 0 << -1;
-    QTest::newRow("same interval") << true << 30 << true << L{"I30", "I30"} << true << 0 << -1;
-    QTest::newRow("new interval") << true << 1000 << true << L{"I30"} << true << 1 << 30;
-    QTest::newRow("new interval, then same")
-        << true << 1000 << true << L{"I30", "I30", "I30"} << true << 1 << 30;
+    const Writes none = inOrder({});
+    QTest::newRow("defaults with handler") << true << 1000 << true << none << true << 0 << -1;
+    QTest::newRow("no handler") << true << 1000 << false << none << false << 0 << -1;
+    QTest::newRow("interval 0") << true << 0 << true << none << false << 0 << -1;
+    QTest::newRow("disabled") << false << 1000 << true << none << false << 0 << -1;
+    QTest::newRow("enable") << false << 1000 << true << enable(true) << true << 1 << 1000;
+    QTest::newRow("enable twice") << false << 1000 << true << inOrder({enable(true), enable(true)})
+                                  << true << 1 << 1000;
+    QTest::newRow("enable without handler")
+        << false << 1000 << false << enable(true) << false << 0 << -1;
+    QTest::newRow("disable twice")
+        << false << 1000 << true << inOrder({enable(false), enable(false)}) << false << 0 << -1;
+    QTest::newRow("same interval")
+        << true << 30 << true << inOrder({interval(30), interval(30)}) << true << 0 << -1;
+    QTest::newRow("new interval") << true << 1000 << true << interval(30) << true << 1 << 30;
+    QTest::newRow("new interval, then the same again")
+        << true << 1000 << true << inOrder({interval(30), interval(30), interval(30)}) << true << 1
+        << 30;
     QTest::newRow("interval while disabled")
-        << false << 1000 << true << L{"I30"} << false << 0 << -1;
+        << false << 1000 << true << interval(30) << false << 0 << -1;
     QTest::newRow("enable after interval")
-        << false << 1000 << true << L{"I30", "E1"} << true << 1 << 30;
-    QTest::newRow("interval to 0") << true << 1000 << true << L{"I0"} << false << 0 << -1;
-    QTest::newRow("interval back from 0") << true << 0 << true << L{"I30"} << true << 1 << 30;
-    QTest::newRow("pause and start") << true << 30 << true << L{"E0", "E1"} << true << 1 << 30;
-    QTest::newRow("handler added") << true << 1000 << false << L{"H1"} << true << 1 << 1000;
-    QTest::newRow("handler replaced") << true << 1000 << true << L{"H1"} << true << 0 << -1;
-    QTest::newRow("handler removed") << true << 1000 << true << L{"H0"} << false << 0 << -1;
-    QTest::newRow("handler added while disabled")
-        << false << 1000 << false << L{"H1"} << false << 0 << -1;
+        << false << 1000 << true << inOrder({interval(30), enable(true)}) << true << 1 << 30;
+    QTest::newRow("interval to 0") << true << 1000 << true << interval(0) << false << 0 << -1;
+    QTest::newRow("interval back from 0") << true << 0 << true << interval(30) << true << 1 << 30;
+    QTest::newRow("pause and start")
+        << true << 30 << true << inOrder({enable(false), enable(true)}) << true << 1 << 30;
 }
 
-void TstTimer::arming() {
+void TestTimer::arming() {
     QFETCH(bool, enabled);
     QFETCH(int, interval);
     QFETCH(bool, handler);
-    QFETCH(QStringList, steps);
+    QFETCH(Writes, writes);
     QFETCH(bool, armed);
     QFETCH(int, arms);
     QFETCH(int, lastArmed);
@@ -126,15 +146,7 @@ void TstTimer::arming() {
     ProbeTimer timer(
         nullptr,
         {.Enabled = enabled, .Interval = interval, .OnTimer = handler ? kIgnore : TNotifyEvent{}});
-    for (const QString& step : steps) {
-        const int value = step.mid(1).toInt();
-        if (step[0] == u'E')
-            timer.SetEnabled(value != 0);
-        else if (step[0] == u'I')
-            timer.SetInterval(value);
-        else
-            timer.SetOnTimer(value ? kIgnore : TNotifyEvent{});
-    }
+    writes(timer);
     QCOMPARE(timer.Armed(), armed);
     QCOMPARE(timer.arms, arms);
     QCOMPARE(timer.lastArmed, lastArmed);
@@ -144,31 +156,30 @@ void TstTimer::arming() {
         QCOMPARE(timer.RemainingTime(), -1);
 }
 
-void TstTimer::sameValueKeepsPendingTick() {
-    TTimer timer(nullptr, {.Interval = 1000, .OnTimer = kIgnore});
-    QThread::msleep(250);
-    timer.SetInterval(1000);
-    timer.SetEnabled(true);
-    // Re-armed, the tick would again be a whole second away.
-    QVERIFY2(timer.RemainingTime() <= 800, qPrintable(QString::number(timer.RemainingTime())));
+// A 2 s tick pending for 0.6 s, then the writes: a tick kept is at most 1.4 s away, one armed
+// afresh a whole new period less a generous allowance for a slow machine.
+void TestTimer::pendingTick_data() {
+    QTest::addColumn<Writes>("writes");
+    QTest::addColumn<bool>("armedAfresh");
+    QTest::newRow("the same values") << inOrder({interval(2000), enable(true)}) << false;
+    QTest::newRow("new interval") << interval(5000) << true;
+    QTest::newRow("pause and start") << inOrder({enable(false), enable(true)}) << true;
 }
 
-void TstTimer::newIntervalWaitsFullPeriod() {
-    TTimer timer(nullptr, {.Interval = 1000, .OnTimer = kIgnore});
-    QThread::msleep(250);
-    timer.SetInterval(5000);
-    QVERIFY2(timer.RemainingTime() > 4800, qPrintable(QString::number(timer.RemainingTime())));
+void TestTimer::pendingTick() {
+    QFETCH(Writes, writes);
+    QFETCH(bool, armedAfresh);
+    TTimer timer(nullptr, {.Interval = 2000, .OnTimer = kIgnore});
+    QThread::msleep(600);
+    writes(timer);
+    const int left = timer.RemainingTime();
+    if (armedAfresh)
+        QVERIFY2(left > timer.Interval() - 400, qPrintable(QString::number(left)));
+    else
+        QVERIFY2(left >= 0 && left <= 1400, qPrintable(QString::number(left)));
 }
 
-void TstTimer::reEnableWaitsFullPeriod() {
-    TTimer timer(nullptr, {.Interval = 1000, .OnTimer = kIgnore});
-    QThread::msleep(250);
-    timer.SetEnabled(false);
-    timer.SetEnabled(true);
-    QVERIFY2(timer.RemainingTime() > 900, qPrintable(QString::number(timer.RemainingTime())));
-}
-
-void TstTimer::disableDropsPendingTick() {
+void TestTimer::disableDropsPendingTick() {
     int ticks = 0;
     TTimer timer(nullptr, {.Interval = 100, .OnTimer = [&](TObject*) {
                                ++ticks;
@@ -180,14 +191,14 @@ void TstTimer::disableDropsPendingTick() {
     QVERIFY(!timer.Armed());
 }
 
-void TstTimer::refusal() {
+void TestTimer::refusal() {
     ProbeTimer timer(nullptr, {.Enabled = false, .Interval = 1000, .OnTimer = kIgnore});
     timer.refuse = true;
     try {
         timer.SetEnabled(true);
         QFAIL("no error when the system refused the timer");
     } catch (const EOutOfResources& e) {
-        QCOMPARE(QString::fromStdString(e.Message()), u"Not enough timers available"_qs);
+        QCOMPARE(QString::fromStdString(e.Message()), u"Not enough timers available"_s);
     }
     QVERIFY(timer.Enabled());
     QVERIFY(!timer.Armed());
@@ -204,7 +215,7 @@ void TstTimer::refusal() {
     QVERIFY(timer.Armed());
 }
 
-void TstTimer::refusalOnIntervalChange() {
+void TestTimer::refusalOnIntervalChange() {
     ProbeTimer timer(nullptr, {.Enabled = false, .Interval = 1000, .OnTimer = kIgnore});
     timer.SetEnabled(true);
     timer.refuse = true;
@@ -217,27 +228,28 @@ void TstTimer::refusalOnIntervalChange() {
     QCOMPARE(timer.arms, 2);
 }
 
-void TstTimer::negativeIntervalRejected() {
+void TestTimer::negativeIntervalRejected() {
     TTimer timer(nullptr, {.Interval = 1000, .OnTimer = kIgnore});
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, timer.SetInterval(-1));
     QCOMPARE(timer.Interval(), 1000);
     QVERIFY(timer.Armed());
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, TTimer(nullptr, {.Interval = -1}));
 }
 
-void TstTimer::throwingHandlerIsReportedAndTicksGoOn() {
+void TestTimer::throwingHandlerIsReportedAndTicksGoOn() {
     int ticks = 0;
     TTimer timer(nullptr, {.Interval = 20, .OnTimer = [&](TObject* sender) {
                                ++ticks;
                                QVERIFY(sender != nullptr);
                                throw Exception("frame failed " + std::to_string(ticks));
                            }});
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 5000);
-    QVERIFY(reported_.size() >= 3);
-    QCOMPARE(reported_.first(), u"frame failed 1"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 10000);
+    QVERIFY(errors_->Texts().size() >= 3);
+    QCOMPARE(errors_->Texts().first(), u"frame failed 1"_s);
     QVERIFY(timer.Armed());
 }
 
-void TstTimer::firstTickAfterOneSecond() {
+void TestTimer::firstTickAfterOneSecond() {
     QElapsedTimer clock;
     qint64 at = -1;
     ProbeTimer timer(nullptr, {.Enabled = false, .OnTimer = [&](TObject*) {
@@ -247,61 +259,67 @@ void TstTimer::firstTickAfterOneSecond() {
     clock.start();
     timer.SetEnabled(true);
     QCOMPARE(timer.lastArmed, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(at >= 0, 5000);
-    QVERIFY2(at >= 900, qPrintable(QString::number(at)));
+    QTRY_VERIFY_WITH_TIMEOUT(at >= 0, 10000);
+    // Never early; late only by what a busy machine can add.
+    QVERIFY2(at >= 900 && at < 3000, qPrintable(QString::number(at)));
 }
 
-void TstTimer::shortTicksKeepComing() {
+void TestTimer::shortTicksKeepComing() {
+    // Read from the timer's own state rather than from gaps between ticks, which a busy machine
+    // stretches and squeezes: at every tick the next one is pending at most a period away, and
+    // there are never more ticks than periods gone by.
+    QElapsedTimer clock;
     int ticks = 0;
-    TTimer timer(nullptr, {.Interval = 30, .OnTimer = [&](TObject*) {
+    bool nextPending = true;
+    TTimer timer(nullptr, {.Interval = 30, .OnTimer = [&](TObject* sender) {
+                               ++ticks;
+                               const auto* t = static_cast<TTimer*>(sender);
+                               const int left = t->RemainingTime();
+                               nextPending =
+                                   nextPending && t->Armed() && left >= 0 && left <= t->Interval();
+                           }});
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 10000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(nextPending);
+    QVERIFY2(ticks <= elapsed / 30 + 1, qPrintable(u"%1 ticks in %2 ms"_s.arg(ticks).arg(elapsed)));
+}
+
+void TestTimer::periodCountedTickToTick() {
+    // Each tick keeps the thread busy for 35 ms of its 50. Counted from tick to tick, the next
+    // tick is at most 15 ms away once the handler has returned; counted from the handler's end it
+    // would be a whole period away. Lateness only shortens what is left, so a busy machine cannot
+    // break the bound.
+    int ticks = 0;
+    int mostLeft = -1;
+    TTimer timer(nullptr, {.Interval = 50, .OnTimer = [&](TObject* sender) {
+                               busy(35);
+                               ++ticks;
+                               auto* t = static_cast<TTimer*>(sender);
+                               QTimer::singleShot(0, t, [&mostLeft, t] {
+                                   mostLeft = std::max(mostLeft, t->RemainingTime());
+                               });
+                           }});
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 10, 10000);
+    QVERIFY2(mostLeft >= 0 && mostLeft <= 16, qPrintable(QString::number(mostLeft)));
+}
+
+void TestTimer::missedTicksComeOnce() {
+    int ticks = 0;
+    TTimer timer(nullptr, {.Interval = 200, .OnTimer = [&](TObject*) {
                                ++ticks;
                            }});
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 10000);
+    ticks = 0;
+    QThread::msleep(1100); // five periods pass without the thread looking at events
+    QTest::qWait(50);
+    QCOMPARE(ticks, 1);
     QVERIFY(timer.Armed());
 }
 
-void TstTimer::periodCountedTickToTick() {
-    // Each tick keeps the thread busy for most of the period. Counted from tick to tick, ten
-    // periods take 500 ms; counted from the end of one handler to the next tick they would take
-    // 850 ms. A real event loop runs meanwhile: QTest's waiting sleeps between its rounds.
-    QEventLoop loop;
-    QElapsedTimer clock;
-    int ticks = 0;
-    qint64 first = 0;
-    qint64 eleventh = 0;
-    TTimer timer(nullptr, {.Interval = 50, .OnTimer = [&](TObject*) {
-                               ++ticks;
-                               if (ticks == 1)
-                                   first = clock.elapsed();
-                               if (ticks == 11) {
-                                   eleventh = clock.elapsed();
-                                   loop.quit();
-                               }
-                               busy(35);
-                           }});
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    clock.start();
-    loop.exec();
-    QCOMPARE(ticks, 11);
-    const qint64 tenPeriods = eleventh - first;
-    QVERIFY2(tenPeriods >= 480 && tenPeriods < 700, qPrintable(QString::number(tenPeriods)));
-}
-
-void TstTimer::missedTicksComeOnce() {
-    int ticks = 0;
-    TTimer timer(nullptr, {.Interval = 100, .OnTimer = [&](TObject*) {
-                               ++ticks;
-                           }});
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 1, 5000);
-    ticks = 0;
-    QThread::msleep(550); // more than five periods pass without the thread looking at events
-    QTest::qWait(50);
-    QCOMPARE(ticks, 1);
-}
-
-void TstTimer::ticksDuringModalLoop() {
+void TestTimer::ticksDuringModalLoop() {
     auto dialog = std::make_unique<TForm>(nullptr);
-    dialog->Define({.Caption = u"modal"_qs, .ClientWidth = 100, .ClientHeight = 50});
+    dialog->Define({.Caption = u"modal"_s, .ClientWidth = 100, .ClientHeight = 50});
     int ticks = 0;
     bool allInsideModal = true;
     TTimer timer(nullptr, {.Interval = 30, .OnTimer = [&](TObject*) {
@@ -317,5 +335,5 @@ void TstTimer::ticksDuringModalLoop() {
     QVERIFY(allInsideModal);
 }
 
-QTEST_MAIN(TstTimer)
+QTEST_MAIN(TestTimer)
 #include "tst_timer.moc"

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
@@ -85,13 +84,6 @@ void TApplication::DestroyForms() {
     for (QPointer<TForm>& f : forms_)
         delete f.data();
     forms_.clear();
-    // Windows made with `new` rather than CreateForm belong to the application just the same.
-    std::vector<QPointer<TForm>> rest;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* f = qobject_cast<TForm*>(w); f && !f->parentWidget())
-            rest.emplace_back(f);
-    for (QPointer<TForm>& f : rest)
-        delete f.data();
 }
 
 void TApplication::HandleException(const std::exception& e) {
@@ -121,10 +113,7 @@ TForm::TForm(QWidget* owner) : QDialog(owner), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("client"));
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
-    applyWindowFlags();
-    SetColor(color_);
-    SetFont(font_);
-    layOut();
+    Define({});
 }
 
 TForm::~TForm() = default;
@@ -133,95 +122,44 @@ void TForm::Define(const Props& p) {
     setWindowTitle(p.Caption);
     clientWidth_ = p.ClientWidth;
     clientHeight_ = p.ClientHeight;
-    borderIcons_ = p.BorderIcons;
     position_ = p.Position;
-    applyWindowFlags();
-    move(p.Left, p.Top);
-    SetColor(p.Color);
-    SetFont(p.Font);
     OnCreate = p.OnCreate;
-    SetMenu(p.Menu); // lays the window out
-}
 
-void TForm::SetClientSize(int width, int height) {
-    clientWidth_ = width;
-    clientHeight_ = height;
-    layOut();
-}
-
-void TForm::SetBorderIcons(TBorderIcons icons) {
-    borderIcons_ = icons;
-    const bool wasVisible = isVisible();
-    applyWindowFlags();
-    if (wasVisible) // a change of window flags hides a window
-        show();
-}
-
-void TForm::applyWindowFlags() {
     // Without an owner this is a main window, which a window manager gives a minimise button;
     // with one it is that window's dialog.
     Qt::WindowFlags f = parentWidget() ? Qt::Dialog : Qt::Window;
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (borderIcons_ & biSystemMenu)
+    if (p.BorderIcons & biSystemMenu)
         f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (borderIcons_ & biMinimize)
+    if (p.BorderIcons & biMinimize)
         f |= Qt::WindowMinimizeButtonHint;
-    if (borderIcons_ & biMaximize)
-        f |= Qt::WindowMaximizeButtonHint;
     setWindowFlags(f);
-}
 
-void TForm::SetColor(TColor color) {
-    color_ = color;
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, ToQColor(color, pal));
+    pal.setColor(QPalette::Window, ToQColor(p.Color, pal));
     setPalette(pal);
-}
-
-void TForm::SetFont(const TFont& font) {
-    font_ = font;
     // The window font goes to the client area only: the menu bar keeps the system's menu font.
-    client_->setFont(ToQFont(font));
-    QPalette pal = client_->palette();
-    pal.setColor(QPalette::WindowText, ToQColor(font.Color, pal));
-    client_->setPalette(pal);
-}
+    client_->setFont(ToQFont(p.Font));
+    QPalette text = client_->palette();
+    text.setColor(QPalette::WindowText, ToQColor(p.Font.Color, text));
+    client_->setPalette(text);
 
-TMainMenu* TForm::Menu() const {
-    return menu_;
+    layOut();
 }
 
 void TForm::SetMenu(TMainMenu* menu) {
-    if (menu_ == menu) {
-        layOut();
-        return;
-    }
-    if (menu_) {
-        disconnect(menuChanged_);
-        if (QMenuBar* old = menu_->Bar()) {
-            old->hide();
-            old->setParent(nullptr);
-        }
-    }
-    menu_ = menu;
-    if (menu_) {
-        QMenuBar* bar = menu_->Bar();
-        bar->setParent(this);
-        bar->show();
-        // Items come and go after the menu is attached (the definition usually adds them
-        // later), and the bar's height follows them.
-        menuChanged_ = connect(menu_, &TMainMenu::Changed, this, &TForm::layOut);
-    }
+    bar_ = menu->Bar();
+    bar_->setParent(this);
+    bar_->show();
     layOut();
 }
 
 void TForm::layOut() {
     int top = 0;
-    if (menu_ && menu_->Bar()) {
-        QMenuBar* bar = menu_->Bar();
-        const int h = bar->heightForWidth(clientWidth_);
-        top = h > 0 ? h : bar->sizeHint().height();
-        bar->setGeometry(0, 0, clientWidth_, top);
+    if (bar_) {
+        const int h = bar_->heightForWidth(clientWidth_);
+        top = h > 0 ? h : bar_->sizeHint().height();
+        bar_->setGeometry(0, 0, clientWidth_, top);
     }
     client_->setGeometry(0, top, clientWidth_, clientHeight_);
     setFixedSize(clientWidth_, top + clientHeight_);

@@ -4,9 +4,11 @@
 // menu bar. A derived window's constructor describes itself in one block:
 //
 //     TForm1::TForm1(QWidget* owner) : TForm(owner) {
+//         Define({.Caption = u"Undalis"_s, .ClientWidth = 632, .ClientHeight = 434,
+//                 .OnCreate = [this](TObject* s) { FormCreate(s); }});
 //         MainMenu1 = new TMainMenu(this);
-//         Define({.Caption = u"Undalis"_qs, .ClientWidth = 632, .ClientHeight = 434,
-//                 .Menu = MainMenu1, .OnCreate = [this](TObject* s) { FormCreate(s); }});
+//         Start1 = new TMenuItem(MainMenu1, {...});
+//         SetMenu(MainMenu1);
 //         Label1 = new TLabel(Client(), {...});
 //         ...
 //         Loaded();
@@ -31,7 +33,6 @@
 #include <vector>
 
 class QApplication;
-class QMenuBar;
 class TForm;
 class TMainMenu;
 
@@ -98,11 +99,11 @@ extern TApplication* Application;
 // atexit handlers still run).
 [[noreturn]] void Halt(int code);
 
-enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2, biMaximize = 4 };
+enum TBorderIcon : unsigned { biSystemMenu = 1, biMinimize = 2 };
 using TBorderIcons = unsigned; // a set of TBorderIcon bits
 
 enum TPosition {
-    poDesigned,    // at Left, Top
+    poDefault,     // wherever the window system puts it
     poScreenCenter // centred on the screen, afresh each time the window is shown
 };
 
@@ -110,16 +111,13 @@ class TForm : public QDialog {
     Q_OBJECT
 public:
     struct Props {
-        int Left = 0; // used with poDesigned only
-        int Top = 0;
         QString Caption = {};
         int ClientWidth = 0; // the area below the menu bar
         int ClientHeight = 0;
         TBorderIcons BorderIcons = biSystemMenu | biMinimize;
-        TPosition Position = poDesigned;
+        TPosition Position = poDefault;
         TColor Color = clBtnFace;
         TFont Font = {};            // the window font, inherited by controls without one
-        TMainMenu* Menu = nullptr;  // may also be set later with SetMenu
         TNotifyEvent OnCreate = {}; // run by Loaded()
     };
 
@@ -136,20 +134,6 @@ public:
     QWidget* Client() const { return client_; }
 
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const QString& caption) { setWindowTitle(caption); }
-    int ClientWidth() const { return clientWidth_; }
-    int ClientHeight() const { return clientHeight_; }
-    void SetClientSize(int width, int height);
-    TBorderIcons BorderIcons() const { return borderIcons_; }
-    void SetBorderIcons(TBorderIcons icons);
-    TPosition Position() const { return position_; }
-    void SetPosition(TPosition position) { position_ = position; }
-    TColor Color() const { return color_; }
-    void SetColor(TColor color);
-    const TFont& Font() const { return font_; }
-    void SetFont(const TFont& font);
-    TMainMenu* Menu() const;
-    void SetMenu(TMainMenu* menu);
 
     // Runs when the window is complete, inside its construction (see Loaded).
     TNotifyEvent OnCreate;
@@ -161,7 +145,6 @@ public:
     // modal result it was closed with: the value passed to done() (a button's modal result) or
     // mrCancel for the close box, the system menu and Alt+F4. Timers keep ticking meanwhile.
     TModalResult ShowModal();
-    void Close() { close(); }
     // Destroys the window and its controls at once. Not from inside the window's own handlers.
     void Free() { delete this; }
 
@@ -170,6 +153,10 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Puts the menu's bar at the top of the window, for good. The client area goes below the bar
+    // as high as the items it holds when Loaded() runs.
+    void SetMenu(TMainMenu* menu);
+
     // The last step of a derived constructor: chains the tab order of the controls by their
     // kTabOrderProperty (lowest first; controls at -1 are left out of it), gives the focus to the
     // first of them, then runs OnCreate.
@@ -180,17 +167,12 @@ protected:
 
 private:
     void layOut();
-    void applyWindowFlags();
 
     QWidget* client_ = nullptr;
-    QPointer<TMainMenu> menu_;
-    QMetaObject::Connection menuChanged_;
+    QPointer<QWidget> bar_; // the menu bar, once the window has one
     int clientWidth_ = 0;
     int clientHeight_ = 0;
-    TBorderIcons borderIcons_ = biSystemMenu | biMinimize;
-    TPosition position_ = poDesigned;
-    TColor color_ = clBtnFace;
-    TFont font_;
+    TPosition position_ = poDefault;
 };
 
 template <class T> void TApplication::CreateForm(T*& var) {

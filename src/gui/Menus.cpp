@@ -20,28 +20,9 @@ int mnemonicSlot(QChar c) {
     return -1;
 }
 
-} // namespace
-
-QList<qsizetype> AutoMnemonicPositions(const QStringList& captions) {
-    std::bitset<36> taken;
-    QList<qsizetype> positions;
-    positions.reserve(captions.size());
-    for (const QString& caption : captions) {
-        qsizetype chosen = -1;
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            const int slot = mnemonicSlot(caption.at(i));
-            if (slot >= 0 && !taken[std::size_t(slot)]) {
-                taken.set(std::size_t(slot));
-                chosen = i;
-                break;
-            }
-        }
-        positions.append(chosen);
-    }
-    return positions;
-}
-
-QString MnemonicText(const QString& caption, qsizetype position) {
+// The caption as Qt action text: literal '&' doubled, and the character at `position` (if any)
+// marked as the mnemonic, which Qt underlines.
+QString mnemonicText(const QString& caption, qsizetype position) {
     QString text;
     text.reserve(caption.size() + 2);
     for (qsizetype i = 0; i < caption.size(); ++i) {
@@ -55,7 +36,7 @@ QString MnemonicText(const QString& caption, qsizetype position) {
     return text;
 }
 
-// --- TMainMenu -----------------------------------------------------------------------------------
+} // namespace
 
 TMainMenu::TMainMenu(QObject* owner) : QObject(owner), bar_(new QMenuBar) {
     // The bar belongs to its window, not to the desktop's global menu.
@@ -68,86 +49,49 @@ TMainMenu::~TMainMenu() {
     delete bar_.data();
 }
 
-int TMainMenu::Count() const {
-    return bar_ ? int(bar_->actions().size()) : 0;
-}
-
-TMenuItem* TMainMenu::Items(int index) const {
-    return qobject_cast<TMenuItem*>(bar_->actions().at(index)->parent());
-}
-
-// --- TMenuItem -----------------------------------------------------------------------------------
-
 TMenuItem::TMenuItem(TMainMenu* menu, const Props& p) : QObject(menu) {
     init(menu->Bar(), p);
 }
 
 TMenuItem::TMenuItem(TMenuItem* parent, const Props& p) : QObject(parent) {
-    init(parent->ensureDropDown(), p);
-}
-
-void TMenuItem::init(QWidget* level, const Props& p) {
-    caption_ = p.Caption;
-    OnClick = p.OnClick;
-    action_ = new QAction(this);
-    connect(action_, &QAction::triggered, this, [this] { Click(); });
-    level_ = level;
-    level->addAction(action_);
-    relabel(level, qobject_cast<TMainMenu*>(parent()));
+    init(parent->dropDown(), p);
 }
 
 TMenuItem::~TMenuItem() {
-    // Taking the action away removes the item from its level, whose other items then get their
-    // mnemonics afresh. When the whole menu goes, the level has gone first.
-    delete action_;
+    // The drop-down is a window of its own, which nothing else deletes.
     delete dropDown_;
-    if (level_)
-        relabel(level_, qobject_cast<TMainMenu*>(parent()));
 }
 
-void TMenuItem::SetCaption(const QString& caption) {
-    caption_ = caption;
-    if (level_)
-        relabel(level_, qobject_cast<TMainMenu*>(parent()));
+void TMenuItem::init(QWidget* level, const Props& p) {
+    OnClick = p.OnClick;
+    action_ = new QAction(this);
+    connect(action_, &QAction::triggered, this, &TMenuItem::click);
+
+    // The items before this one on its level keep their characters, so only the new item
+    // chooses: whatever they have taken is no longer free.
+    std::bitset<36> taken;
+    for (QAction* a : level->actions())
+        if (auto* item = qobject_cast<TMenuItem*>(a->parent()); item && !item->mnemonic_.isNull())
+            taken.set(std::size_t(mnemonicSlot(item->mnemonic_)));
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < p.Caption.size() && position < 0; ++i)
+        if (const int slot = mnemonicSlot(p.Caption.at(i)); slot >= 0 && !taken[std::size_t(slot)])
+            position = i;
+    if (position >= 0)
+        mnemonic_ = p.Caption.at(position).toUpper();
+    action_->setText(mnemonicText(p.Caption, position));
+    level->addAction(action_);
 }
 
-int TMenuItem::Count() const {
-    return dropDown_ ? int(dropDown_->actions().size()) : 0;
-}
-
-TMenuItem* TMenuItem::Items(int index) const {
-    return qobject_cast<TMenuItem*>(dropDown_->actions().at(index)->parent());
-}
-
-void TMenuItem::Click() {
-    CallHandler(OnClick, this);
-}
-
-QMenu* TMenuItem::ensureDropDown() {
+QMenu* TMenuItem::dropDown() {
     if (!dropDown_) {
         dropDown_ = new QMenu;
         action_->setMenu(dropDown_);
-        connect(dropDown_, &QMenu::aboutToShow, this, [this] { Click(); });
+        connect(dropDown_, &QMenu::aboutToShow, this, &TMenuItem::click);
     }
     return dropDown_;
 }
 
-void TMenuItem::relabel(QWidget* level, TMainMenu* menu) {
-    QList<TMenuItem*> items;
-    QStringList captions;
-    for (QAction* a : level->actions()) {
-        if (auto* item = qobject_cast<TMenuItem*>(a->parent())) {
-            items.append(item);
-            captions.append(item->caption_);
-        }
-    }
-    const QList<qsizetype> positions = AutoMnemonicPositions(captions);
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const qsizetype pos = positions.at(i);
-        items[i]->mnemonic_ = pos >= 0 ? captions.at(i).at(pos).toUpper() : QChar();
-        items[i]->action_->setText(MnemonicText(captions.at(i), pos));
-    }
-    // The bar's height follows its items; the window it sits in lays itself out again.
-    if (menu)
-        emit menu->Changed();
+void TMenuItem::click() {
+    CallHandler(OnClick, this);
 }

@@ -4,10 +4,19 @@
 
 #include <stdexcept>
 
-TTimer::TTimer(QObject* owner, const Props& p)
-    : QObject(owner), enabled_(p.Enabled), interval_(p.Interval), onTimer_(p.OnTimer) {
-    if (interval_ < 0)
+namespace {
+
+int checkedInterval(int ms) {
+    if (ms < 0)
         throw std::invalid_argument("TTimer: negative interval");
+    return ms;
+}
+
+} // namespace
+
+TTimer::TTimer(QObject* owner, const Props& p)
+    : QObject(owner), enabled_(p.Enabled), interval_(checkedInterval(p.Interval)),
+      onTimer_(p.OnTimer) {
     // Precise: the period is kept from tick to tick, with no coarse-timer slack.
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TTimer::tick);
@@ -24,19 +33,10 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::SetInterval(int ms) {
-    if (ms < 0)
-        throw std::invalid_argument("TTimer: negative interval");
-    if (ms == interval_)
+    if (checkedInterval(ms) == interval_)
         return;
     interval_ = ms;
     update();
-}
-
-void TTimer::SetOnTimer(TNotifyEvent handler) {
-    const bool had = bool(onTimer_);
-    onTimer_ = std::move(handler);
-    if (had != bool(onTimer_))
-        update();
 }
 
 bool TTimer::ArmSystemTimer(int ms) {

@@ -34,10 +34,6 @@ public:
     // Milliseconds, not negative (std::invalid_argument otherwise). May throw EOutOfResources
     // as SetEnabled does.
     void SetInterval(int ms);
-    const TNotifyEvent& OnTimer() const { return onTimer_; }
-    // A handler replacing another keeps the pending tick; one added or removed arms or disarms
-    // the timer.
-    void SetOnTimer(TNotifyEvent handler);
 
     // Whether a tick is pending.
     bool Armed() const { return timer_.isActive(); }
