@@ -4,10 +4,10 @@
 // Times are bounded generously and mostly by order: the tests must hold on a busy machine and
 // under the sanitizers. Where no tick may come in between, the test blocks without handling
 // events rather than relying on a short wait.
-#include "Kolory.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Wykres.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -107,18 +107,16 @@ private:
 // Pixels in which the plot differs from `count` frames of the model drawn from program start
 // with the settings `n`; -1 when the plot shows no picture of that size.
 int differingFromModel(const Nastawy& n, int count) {
-    TBitmap expected;
-    expected.SetSize(TModelFal::kSzerokosc, TModelFal::kWysokosc);
-    TModelFal::odNowa();
-    for (int i = 0; i < count; ++i)
-        TModelFal::rysuj(n, expected.Canvas());
+    Wykres expected;
+    klatki(expected, n, count);
     const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
-    if (!shown || shown->Width() != expected.Width() || shown->Height() != expected.Height())
+    if (!shown || shown->Width() != expected.obraz.Width() ||
+        shown->Height() != expected.obraz.Height())
         return -1;
     int differing = 0;
-    for (int y = 0; y < expected.Height(); ++y)
-        for (int x = 0; x < expected.Width(); ++x)
-            differing += shown->Pixel(x, y) != expected.Pixel(x, y);
+    for (int y = 0; y < shown->Height(); ++y)
+        for (int x = 0; x < shown->Width(); ++x)
+            differing += shown->Pixel(x, y) != expected.obraz.Pixel(x, y);
     return differing;
 }
 
