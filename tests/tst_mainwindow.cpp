@@ -50,7 +50,7 @@ void busyWait(int ms) {
 }
 
 // Presses Start and says whether that armed a tick one whole `period` away: no more than the
-// period, and no less than the period minus the time the press took to look at.
+// period, and no less than the period minus the time from the press to reading the timer.
 bool startArmsAfresh(int period) {
     QElapsedTimer clock;
     clock.start();
