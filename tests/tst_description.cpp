@@ -1,9 +1,8 @@
-// The description dialog's text, read back from the finished document run by run.
+// The description dialog: its text read back run by run, and its own formatting steps called on
+// a finished dialog.
 #include "Unit2.h"
 #include "Unit3.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -153,8 +152,7 @@ std::vector<Char> flatten(const TRichEdit& e) {
 }
 
 QString describe(const TRichAttributes& a) {
-    return QStringLiteral("%1/%2 colour %3 style %4 height %5 offset %6")
-        .arg(QString::fromStdString(a.Name))
+    return u"%1/%2 colour %3 style %4 height %5 offset %6"_s.arg(QString::fromStdString(a.Name))
         .arg(a.Charset)
         .arg(a.Color, 6, 16, QChar(u'0'))
         .arg(a.Style)
@@ -191,7 +189,24 @@ std::unique_ptr<Tform3> open() {
     return std::make_unique<Tform3>(nullptr);
 }
 
+// The insertion point's format record, read as the dialog's own vertical-position step reads it.
+CHARFORMAT caretFormat(TRichEdit* e) {
+    CHARFORMAT f{};
+    f.cbSize = sizeof f;
+    e->Perform(EM_GETCHARFORMAT, SCF_SELECTION, &f);
+    return f;
+}
+
+// One call of the vertical-position step, and the caret's height and offset after it.
+struct Step {
+    int position;
+    int height;
+    int offset;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Step)
 
 class TestDescription : public QObject {
     Q_OBJECT
@@ -205,10 +220,9 @@ private slots:
         for (std::size_t i = 0; i < rows.size();) {
             if (rows[i].text || rows[i].paragraph) {
                 const auto end = matchBlock(doc, at, i);
-                QVERIFY2(end, qPrintable(QStringLiteral("exact rows from index %1 at char %2: %3")
-                                             .arg(i)
-                                             .arg(at)
-                                             .arg(at < doc.size() ? describe(doc[at].a) : "")));
+                QVERIFY2(end,
+                         qPrintable(u"exact rows from index %1 at char %2: %3"_s.arg(i).arg(at).arg(
+                             at < doc.size() ? describe(doc[at].a) : QString())));
                 at = *end;
                 while (i < rows.size() && (rows[i].text || rows[i].paragraph))
                     ++i;
@@ -218,7 +232,7 @@ private slots:
             std::size_t end = at + 1;
             while (end <= doc.size() && !matchBlock(doc, end, i + 1))
                 ++end;
-            QVERIFY2(end <= doc.size(), qPrintable(QStringLiteral("prose row index %1").arg(i)));
+            QVERIFY2(end <= doc.size(), qPrintable(u"prose row index %1"_s.arg(i)));
             for (std::size_t k = at; k < end; ++k) {
                 QVERIFY2(doc[k].ch != u'\n', qPrintable(QString::number(k)));
                 QVERIFY2(hasAttributes(doc[k].a, rows[i]), qPrintable(describe(doc[k].a)));
@@ -282,33 +296,140 @@ private slots:
         QVERIFY(second->RichEdit1 != first->RichEdit1);
     }
 
-    void unchangedBaseSizeLeavesTheTextAsItWas() {
-        auto dialog = open();
-        const auto before = dialog->RichEdit1->Runs();
-        CHARFORMAT caretBefore{};
-        caretBefore.cbSize = sizeof caretBefore;
-        dialog->RichEdit1->Perform(EM_GETCHARFORMAT, SCF_SELECTION, &caretBefore);
-        dialog->czcionka(SYMBOL_CHARSET, "Symbol", 10);
-        dialog->czcionka(EASTEUROPE_CHARSET, "Times New Roman", 10);
-        QCOMPARE(dialog->RichEdit1->Runs(), before);
-    }
+    // The dialog's own formatting steps, called on a finished dialog with the caret at the end
+    // of its text, where it left it.
 
-    void userCannotChangeTheText() {
+    // Each step scales the caret's current height (it never brings back a saved one), derives
+    // the offset from the new height, and the next run is written at exactly that size and
+    // offset, in the face it was in.
+    void indeksScalesTheCaretAndTheNextRun_data() {
+        QTest::addColumn<int>("charset");
+        QTest::addColumn<QByteArray>("face");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QList<Step>>("steps");
+        const int times = EASTEUROPE_CHARSET;
+        const int symbol = SYMBOL_CHARSET;
+        QTest::newRow("subscript at 10 pt")
+            << times << "Times New Roman"_ba << 200 << QList<Step>{{-1, 140, -42}, {0, 200, 0}};
+        QTest::newRow("superscript at 10 pt")
+            << times << "Times New Roman"_ba << 200 << QList<Step>{{1, 140, 42}, {0, 200, 0}};
+        // 195 * 0.7 lies just below 136.5, as 0.7 is held just below itself; back up it is 194.
+        QTest::newRow("drift from 195 twips")
+            << times << "Times New Roman"_ba << 195
+            << QList<Step>{{-1, 136, -41}, {0, 194, 0},    {-1, 136, -41},
+                           {0, 194, 0},    {-1, 136, -41}, {0, 194, 0}};
+        QTest::newRow("subscript after omega")
+            << symbol << "Symbol"_ba << 200 << QList<Step>{{-1, 140, -42}, {0, 200, 0}};
+    }
+    void indeksScalesTheCaretAndTheNextRun() {
+        QFETCH(int, charset);
+        QFETCH(QByteArray, face);
+        QFETCH(int, start);
+        QFETCH(QList<Step>, steps);
         auto dialog = open();
         TRichEdit* e = dialog->RichEdit1;
-        const auto before = e->Runs();
-        e->setFocus();
-        QTest::keyClicks(e, u"abc"_s);
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClick(e, Qt::Key_Delete);
-        QApplication::clipboard()->setText(u"wklejony tekst"_s);
-        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
-        e->paste();
+        dialog->czcionka(TFontCharset(charset), face.toStdString(), 10);
+        // A caret height the description itself never has, set through the format message.
+        CHARFORMAT size{};
+        size.cbSize = sizeof size;
+        size.dwMask = CFM_SIZE;
+        size.yHeight = start;
+        e->Perform(EM_SETCHARFORMAT, SCF_SELECTION, &size);
+
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            dialog->indeks(steps[i].position);
+            const CHARFORMAT caret = caretFormat(e);
+            QCOMPARE(caret.yHeight, LONG(steps[i].height));
+            QCOMPARE(caret.yOffset, LONG(steps[i].offset));
+            // Everything else is written back as it was read.
+            QCOMPARE(caret.dwMask, CFM_ALL);
+            QCOMPARE(QByteArray(caret.szFaceName), face);
+            QCOMPARE(int(caret.bCharSet), charset);
+            QCOMPARE(caret.crTextColor, clBlack);
+            QCOMPARE(caret.dwEffects, DWORD(0));
+            QCOMPARE(e->SelLength(), 0);
+
+            const QString digit = QString::number(i);
+            dialog->dopisz(digit);
+            const TRichRun written = e->Runs().back();
+            QVERIFY(written.Text.endsWith(digit));
+            QCOMPARE(written.Attributes.HeightTwips, steps[i].height);
+            QCOMPARE(written.Attributes.OffsetTwips, steps[i].offset);
+            QCOMPARE(written.Attributes.Name, face.toStdString());
+        }
+    }
+
+    // The size goes to the base font, which already has 10 points: a subscript pending at the
+    // caret and the whole text stay as they were, while the face changes at the caret only.
+    void czcionkaAtTheBaseSizeLeavesTheTextAsItWas() {
+        auto dialog = open();
+        TRichEdit* e = dialog->RichEdit1;
+        dialog->indeks(-1);
+        const std::vector<TRichRun> before = e->Runs();
+        dialog->czcionka(SYMBOL_CHARSET, "Symbol", 10);
         QCOMPARE(e->Runs(), before);
-        // Selecting and copying still work.
-        e->selectAll();
-        e->copy();
-        QVERIFY(QApplication::clipboard()->text().startsWith(u"Program pokazuje"_s));
+        const CHARFORMAT caret = caretFormat(e);
+        QCOMPARE(caret.yHeight, LONG(140));
+        QCOMPARE(caret.yOffset, LONG(-42));
+        QCOMPARE(QByteArray(caret.szFaceName), "Symbol"_ba);
+        QCOMPARE(caret.bCharSet, SYMBOL_CHARSET);
+    }
+
+    // A size other than the base font's does reach the text: all of it takes the new size.
+    void czcionkaWithAnotherSizeResizesTheWholeText() {
+        auto dialog = open();
+        TRichEdit* e = dialog->RichEdit1;
+        dialog->czcionka(EASTEUROPE_CHARSET, "Times New Roman", 12);
+        for (const TRichRun& r : e->Runs()) {
+            QCOMPARE(r.Attributes.HeightTwips, 240);
+            QCOMPARE(r.Attributes.OffsetTwips, 0);
+        }
+        QCOMPARE(caretFormat(e).yHeight, LONG(240));
+    }
+
+    // Colour and style set together: the style replaces the whole set, never adds to it.
+    void kolorReplacesTheColourAndTheWholeStyleSet() {
+        struct Call {
+            TColor color;
+            TFontStyles style;
+        };
+        const Call calls[] = {{clBlue, fsBold | fsItalic | fsUnderline | fsStrikeOut},
+                              {clRed, fsItalic},
+                              {clBlue, fsUnderline},
+                              {clBlack, 0}};
+        auto dialog = open();
+        TRichEdit* e = dialog->RichEdit1;
+        for (const Call& c : calls) {
+            dialog->kolor(c.color, c.style);
+            dialog->dopisz(u"x"_s);
+            const TRichAttributes a = e->Runs().back().Attributes;
+            QCOMPARE(a.Color, c.color);
+            QCOMPARE(a.Style, c.style);
+            QCOMPARE(a.Name, std::string("Times New Roman"));
+            QCOMPARE(a.HeightTwips, 200);
+        }
+    }
+
+    // The text goes in at the caret, in the caret's format, and the caret ends right after it;
+    // the rest of the text keeps its own format, and nothing is left to undo.
+    void dopiszInsertsAtTheCaretInItsFormat() {
+        auto dialog = open();
+        TRichEdit* e = dialog->RichEdit1;
+        const std::vector<TRichRun> before = e->Runs();
+        e->moveCursor(QTextCursor::Start);
+        dialog->kolor(clRed, fsBold);
+        dialog->dopisz(u"XY"_s);
+
+        QCOMPARE(e->SelStart(), 2);
+        QCOMPARE(e->SelLength(), 0);
+        const std::vector<TRichRun> after = e->Runs();
+        QCOMPARE(after.front().Text, u"XY"_s);
+        QCOMPARE(after.front().Attributes.Color, clRed);
+        QCOMPARE(after.front().Attributes.Style, TFontStyles(fsBold));
+        QCOMPARE(after.front().Attributes.Name, std::string("Times New Roman"));
+        QCOMPARE(after.front().Attributes.HeightTwips, 200);
+        QCOMPARE(std::vector<TRichRun>(after.begin() + 1, after.end()), before);
+        QVERIFY(!e->document()->isUndoAvailable());
     }
 };
 

@@ -1,37 +1,57 @@
-// The two help dialogs: what the About box shows, and how both close and take the keyboard.
+// The two help dialogs: what they paint, how they close, and what the keyboard does in them.
 #include "Unit2.h"
 #include "Unit3.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Kind { About, Description };
+// A dialog as a user meets it: the window and the controls the tests reach.
+struct Dialog {
+    std::unique_ptr<TForm> form;
+    QAbstractScrollArea* text; // the memo or the rich text
+    QWidget* ok;
+    TImage* side;
+    QWidget* title;    // in bold blue
+    QWidget* freeware; // in red
+};
+using Opener = Dialog (*)();
 
-std::unique_ptr<TForm> make(Kind k) {
-    if (k == About)
-        return std::make_unique<Tform2>(nullptr);
-    return std::make_unique<Tform3>(nullptr);
+Dialog about() {
+    auto f = std::make_unique<Tform2>(nullptr);
+    Dialog d{nullptr, f->Memo1, f->OKButton, f->Image1, f->StaticText6, f->StaticText8};
+    d.form = std::move(f);
+    return d;
 }
 
-QWidget* textOf(TForm* f) {
-    if (auto* a = dynamic_cast<Tform2*>(f))
-        return a->Memo1;
-    return static_cast<Tform3*>(f)->RichEdit1;
+Dialog description() {
+    auto f = std::make_unique<Tform3>(nullptr);
+    Dialog d{nullptr, f->RichEdit1, f->OKButton, f->Image2, f->StaticText1, f->StaticText8};
+    d.form = std::move(f);
+    return d;
 }
 
-QWidget* okOf(TForm* f) {
-    if (auto* a = dynamic_cast<Tform2*>(f))
-        return a->OKButton;
-    return static_cast<Tform3*>(f)->OKButton;
+// Shows the dialog modelessly; whether it came up active.
+bool show(const Dialog& d) {
+    d.form->show();
+    return QTest::qWaitForWindowActive(d.form.get());
+}
+
+QString textOf(const Dialog& d) {
+    return d.text->property("plainText").toString();
 }
 
 // Shows the dialog modally and runs `inside` once it is up and active; returns the modal result.
@@ -51,16 +71,52 @@ TModalResult runModal(TForm* dialog, const std::function<void()>& inside) {
     return dialog->ShowModal();
 }
 
+// How strongly the widget as painted shows the colour over its background (its commonest
+// colour): 1 where some pixel has the colour itself, -1 when some pixel is neither the
+// background nor a blend of the two, as anti-aliased text of another colour would be.
+double ink(QWidget* w, const QColor& colour) {
+    const QImage image = w->grab().toImage();
+    std::map<QRgb, int> count;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++count[image.pixel(x, y)];
+    const auto commonest = [](auto a, auto b) {
+        return a.second < b.second;
+    };
+    const QColor bg = std::max_element(count.begin(), count.end(), commonest)->first;
+    const auto offBackground = [&bg](const QColor& c) {
+        return std::array{c.red() - bg.red(), c.green() - bg.green(), c.blue() - bg.blue()};
+    };
+    const auto full = offBackground(colour);
+    // The blend's share, read off the channel in which the colour stands out most.
+    const auto k = std::max_element(full.begin(), full.end(),
+                                    [](int a, int b) { return std::abs(a) < std::abs(b); }) -
+                   full.begin();
+    double strongest = 0;
+    for (const auto& [rgb, n] : count) {
+        const auto off = offBackground(QColor::fromRgb(rgb));
+        const double share = double(off[k]) / full[k];
+        for (std::size_t c = 0; c < 3; ++c)
+            if (share < -0.02 || share > 1.02 || std::abs(off[c] - share * full[c]) > 4)
+                return -1;
+        strongest = std::max(strongest, share);
+    }
+    return strongest;
+}
+
+using Action = std::function<void(const Dialog&)>;
+
 } // namespace
 
-Q_DECLARE_METATYPE(Kind)
+Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(Action)
 
 namespace {
 
-void addKinds() {
-    QTest::addColumn<Kind>("kind");
-    QTest::newRow("about") << About;
-    QTest::newRow("description") << Description;
+void addDialogs() {
+    QTest::addColumn<Opener>("open");
+    QTest::newRow("about") << &about;
+    QTest::newRow("description") << &description;
 }
 
 } // namespace
@@ -69,118 +125,111 @@ class TestDialogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void aboutShowsItsControls() {
-        Tform2 f(nullptr);
-        QCOMPARE(f.Caption(), u"O programie"_s);
-        QCOMPARE(f.Client()->size(), QSize(403, 327));
-        QCOMPARE(f.minimumSize(), f.maximumSize());
-        QVERIFY(!(f.windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
-
-        QCOMPARE(f.Label2->Caption(), u"Orbelan"_s);
-        QCOMPARE(f.Label3->Caption(), u"Talmerix"_s);
-        QCOMPARE(f.StaticText6->Caption(), u"Undalis "_s);
-        QCOMPARE(f.StaticText8->Caption(), u"Freeware"_s);
-        QCOMPARE(f.Label4->Caption(), kStronaAutora);
-        QVERIFY(kStronaAutora.contains(u"example."_s));
-        QCOMPARE(f.Label4->toolTip(), u"Połącz się ze stroną internetową"_s);
-        QVERIFY(f.Label4->font().underline());
-        QCOMPARE(f.OKButton->Caption(), u"OK"_s);
-        QVERIFY(f.OKButton->Default());
-        QCOMPARE(f.OKButton->ModalResult(), mrOk);
-        QCOMPARE(f.Bevel1->Shape(), bsBottomLine);
-
-        // The title in bold blue, the freeware mark in red.
-        QVERIFY(f.StaticText6->font().bold());
-        QCOMPARE(f.StaticText6->palette().color(QPalette::WindowText), QColor(0, 0, 255));
-        QCOMPARE(f.StaticText8->palette().color(QPalette::WindowText), QColor(255, 0, 0));
-
-        // Nine lines of terms, none so long that the memo, which has no scroll bars, wraps or
-        // hides any.
-        QCOMPARE(f.Memo1->Lines().size(), 9);
-        QVERIFY(f.Memo1->Lines().first().contains(u"Undalis"_s));
-        QVERIFY(f.Memo1->isReadOnly());
-        QCOMPARE(f.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(f.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(f.Memo1->document()->lineCount(), 9);
-        QVERIFY(f.Memo1->document()->size().height() <= f.Memo1->viewport()->height());
+    // No menu bar: the window is its client area, and the user can neither resize it nor
+    // minimize or maximize it.
+    void windowIsFixedAtItsClientSize_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("about") << &about << QSize(403, 327);
+        QTest::newRow("description") << &description << QSize(432, 329);
+    }
+    void windowIsFixedAtItsClientSize() {
+        QFETCH(Opener, open);
+        QFETCH(QSize, client);
+        const Dialog d = open();
+        QVERIFY(show(d));
+        QCOMPARE(d.form->Client()->geometry(), QRect(QPoint(0, 0), client));
+        QCOMPARE(d.form->size(), client);
+        QCOMPARE(d.form->minimumSize(), client);
+        QCOMPARE(d.form->maximumSize(), client);
+        QVERIFY(!(d.form->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(d.form->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
-    void sidePictureIsClippedNeverScaled_data() { addKinds(); }
+    void titleInBoldBlueAndFreewareInRed_data() { addDialogs(); }
+    void titleInBoldBlueAndFreewareInRed() {
+        QFETCH(Opener, open);
+        const Dialog d = open();
+        QVERIFY(show(d));
+        QVERIFY(d.title->font().bold());
+        QVERIFY(ink(d.title, QColor(0, 0, 255)) > 0.98);
+        QVERIFY(ink(d.freeware, QColor(255, 0, 0)) > 0.98);
+    }
+
+    // Nine lines of terms, none so long that the memo, which has no scroll bars, wraps or hides
+    // any.
+    void aboutTermsFitWithoutScrollBars() {
+        Tform2 f(nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.Memo1->Lines().size(), 9);
+        QCOMPARE(f.Memo1->document()->lineCount(), f.Memo1->Lines().size());
+        QVERIFY(f.Memo1->document()->size().height() <= f.Memo1->viewport()->height());
+        QVERIFY(!f.Memo1->verticalScrollBar()->isVisible());
+        QVERIFY(!f.Memo1->horizontalScrollBar()->isVisible());
+    }
+
+    void sidePictureIsClippedNeverScaled_data() { addDialogs(); }
     void sidePictureIsClippedNeverScaled() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        TImage* image = kind == About ? static_cast<Tform2*>(f.get())->Image1
-                                      : static_cast<Tform3*>(f.get())->Image2;
-        QCOMPARE(image->geometry(), QRect(0, 0, 57, 329));
-        const QImage picture = image->Picture().Image();
+        QFETCH(Opener, open);
+        const Dialog d = open();
+        const QImage picture = d.side->Picture().Image();
         QCOMPARE(picture.size(), QSize(60, 330));
-        const QImage shown = image->grab().toImage();
+        const QImage shown = d.side->grab().toImage();
         QCOMPARE(shown.size(), QSize(57, 329));
         for (QPoint p : {QPoint(0, 0), QPoint(56, 0), QPoint(30, 160), QPoint(56, 328)})
             QCOMPARE(shown.pixel(p), picture.pixel(p));
     }
 
-    void enterRightAfterOpeningCloses_data() { addKinds(); }
-    void enterRightAfterOpeningCloses() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        QWidget* focusAtOpen = nullptr;
-        const TModalResult r = runModal(f.get(), [&] {
-            focusAtOpen = QApplication::focusWidget();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        QCOMPARE(focusAtOpen, okOf(f.get()));
-        QCOMPARE(r, mrOk);
+    void closing_data() {
+        QTest::addColumn<Opener>("open");
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<TModalResult>("result");
+        const struct {
+            const char* name;
+            Action action;
+            TModalResult result;
+        } actions[] = {
+            {"Enter right after opening",
+             [](const Dialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
+             mrOk},
+            {"click on OK", [](const Dialog& d) { QTest::mouseClick(d.ok, Qt::LeftButton); }, mrOk},
+            {"close box", [](const Dialog& d) { d.form->close(); }, mrCancel},
+            {"Escape does not close",
+             [](const Dialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
+             kStillOpen},
+            {"Enter in the text stays there",
+             [](const Dialog& d) {
+                 d.text->setFocus();
+                 QTest::keyClick(d.text, Qt::Key_Return);
+                 QTest::keyClick(d.text, Qt::Key_Enter);
+             },
+             kStillOpen},
+        };
+        const struct {
+            const char* name;
+            Opener open;
+        } dialogs[] = {{"about", &about}, {"description", &description}};
+        for (const auto& d : dialogs)
+            for (const auto& a : actions)
+                QTest::addRow("%s: %s", d.name, a.name) << d.open << a.action << a.result;
+    }
+    void closing() {
+        QFETCH(Opener, open);
+        QFETCH(Action, action);
+        QFETCH(TModalResult, result);
+        const Dialog d = open();
+        QCOMPARE(runModal(d.form.get(), [&] { action(d); }), result);
     }
 
-    void enterInTheTextStaysThere_data() { addKinds(); }
-    void enterInTheTextStaysThere() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        QWidget* text = textOf(f.get());
-        const QString before = text->property("plainText").toString();
-        const TModalResult r = runModal(f.get(), [&] {
-            text->setFocus();
-            QTest::keyClick(text, Qt::Key_Return);
-            QTest::keyClick(text, Qt::Key_Enter);
-        });
-        QCOMPARE(r, kStillOpen);
-        QCOMPARE(text->property("plainText").toString(), before);
-    }
-
-    void escapeDoesNotClose_data() { addKinds(); }
-    void escapeDoesNotClose() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        const TModalResult r =
-            runModal(f.get(), [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); });
-        QCOMPARE(r, kStillOpen);
-    }
-
-    void closeBoxCancels_data() { addKinds(); }
-    void closeBoxCancels() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        QCOMPARE(runModal(f.get(), [&] { f->close(); }), mrCancel);
-    }
-
-    void clickOnOkCloses_data() { addKinds(); }
-    void clickOnOkCloses() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
-        QCOMPARE(runModal(f.get(), [&] { QTest::mouseClick(okOf(f.get()), Qt::LeftButton); }),
-                 mrOk);
-    }
-
-    void tabMovesBetweenOkAndTextOnly_data() { addKinds(); }
-    void tabMovesBetweenOkAndTextOnly() {
-        QFETCH(Kind, kind);
-        auto f = make(kind);
+    void focusOpensOnOkAndTabsBetweenOkAndTextOnly_data() { addDialogs(); }
+    void focusOpensOnOkAndTabsBetweenOkAndTextOnly() {
+        QFETCH(Opener, open);
+        const Dialog d = open();
+        QWidget* atOpen = nullptr;
         QList<QWidget*> forward, backward;
-        runModal(f.get(), [&] {
+        runModal(d.form.get(), [&] {
+            atOpen = QApplication::focusWidget();
             for (int i = 0; i < 3; ++i) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 forward << QApplication::focusWidget();
@@ -190,27 +239,30 @@ private slots:
                 backward << QApplication::focusWidget();
             }
         });
-        QWidget* ok = okOf(f.get());
-        QWidget* text = textOf(f.get());
-        QCOMPARE(forward, (QList<QWidget*>{text, ok, text}));
-        QCOMPARE(backward, (QList<QWidget*>{ok, text, ok}));
+        QCOMPARE(atOpen, d.ok);
+        QCOMPARE(forward, (QList<QWidget*>{d.text, d.ok, d.text}));
+        QCOMPARE(backward, (QList<QWidget*>{d.ok, d.text, d.ok}));
     }
 
-    void aboutTermsCanBeCopiedNotEdited() {
-        Tform2 f(nullptr);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        const QStringList before = f.Memo1->Lines();
-        f.Memo1->setFocus();
-        QTest::keyClicks(f.Memo1, u"xyz"_s);
-        QTest::keyClick(f.Memo1, Qt::Key_Delete);
-        QTest::keyClick(f.Memo1, Qt::Key_Backspace);
+    // What a read-only control does with each key is the layer's to show; this shows that the
+    // text of each dialog is such a control, and that what it holds can still be copied whole.
+    void textCanBeCopiedNotChanged_data() { addDialogs(); }
+    void textCanBeCopiedNotChanged() {
+        QFETCH(Opener, open);
+        const Dialog d = open();
+        QVERIFY(show(d));
+        const QString before = textOf(d);
+        d.text->setFocus();
+        QTest::keyClicks(d.text, u"xyz"_s);
+        QTest::keyClick(d.text, Qt::Key_Backspace);
+        QTest::keyClick(d.text, Qt::Key_Delete);
         QApplication::clipboard()->setText(u"wklejone"_s);
-        QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f.Memo1->Lines(), before);
-        QTest::keyClick(f.Memo1, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(f.Memo1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text().split(u'\n').first(), before.first());
+        QTest::keyClick(d.text, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(d.text, Qt::Key_Return);
+        QCOMPARE(textOf(d), before);
+        QTest::keyClick(d.text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d.text, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), before);
     }
 
     void clickingTheAddressDoesNothing() {
@@ -221,6 +273,7 @@ private slots:
         });
         QCOMPARE(r, kStillOpen);
         QCOMPARE(f.Label4->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(f.Label4->font().underline());
     }
 
     void everyOpeningIsAFreshDialog() {

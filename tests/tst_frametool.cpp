@@ -1,12 +1,15 @@
 // The developers' frame tool: its output matches the program's own frames, and bad input is
 // refused cleanly without leaving files behind.
 #include "Unit1.h"
+#include "Wykres.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -18,7 +21,7 @@ struct Run {
 
 Run runTool(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(UNDALIS_FRAME_TOOL), args);
+    p.start(QString::fromUtf8(UNDALIS_FRAME_TOOL), args);
     if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
@@ -35,7 +38,7 @@ class TestFrameTool : public QObject {
 
 private slots:
     void ordinatesOfTheFirstFrame() {
-        const Run r = runTool({"--ordinates"});
+        const Run r = runTool({u"--ordinates"_s});
         QCOMPARE(r.status, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 182);
@@ -50,29 +53,20 @@ private slots:
 
     void pictureMatchesTheProgramsFrame() {
         QTemporaryDir dir;
-        const QString path = dir.filePath("frame.png");
-        const Run r =
-            runTool({"--phase", "3", "--amplitude", "8", "--frequency", "6", "--direction", "1",
-                     "--display", "-1", "--frames", "37", "--out", path, "--ordinates"});
+        const QString path = dir.filePath(u"frame.png"_s);
+        const Run r = runTool({u"--phase"_s, u"3"_s, u"--amplitude"_s, u"8"_s, u"--frequency"_s,
+                               u"6"_s, u"--direction"_s, u"1"_s, u"--display"_s, u"-1"_s,
+                               u"--frames"_s, u"37"_s, u"--out"_s, path, u"--ordinates"_s});
         QCOMPARE(r.status, 0);
 
-        TBitmap expected;
-        expected.SetSize(360, 200);
-        Nastawy n;
-        n.suwak1 = 3;
-        n.suwak2 = 8;
-        n.suwak3 = 6;
-        n.kierunek = 1;
-        n.opcje = -1;
-        TModelFal::odNowa();
-        for (int i = 0; i < 37; ++i)
-            TModelFal::rysuj(n, expected.Canvas());
+        Wykres expected;
+        klatki(expected, {.suwak1 = 3, .suwak2 = 8, .suwak3 = 6, .kierunek = 1, .opcje = -1}, 37);
 
         const QImage png(path);
         QCOMPARE(png.size(), QSize(360, 200));
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 360; ++x)
-                QCOMPARE(png.pixel(x, y) & 0xFFFFFFu, expected.Pixel(x, y));
+                QCOMPARE(png.pixel(x, y) & 0xFFFFFFu, expected.obraz.Pixel(x, y));
         QCOMPARE(r.out.split('\n')[0], QByteArray::number(t, 'g', 17) + ' ' +
                                            QByteArray::number(y1p) + ' ' + QByteArray::number(y2p) +
                                            ' ' + QByteArray::number(y12p));
@@ -81,19 +75,22 @@ private slots:
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("unknown option") << QStringList{"--speed", "3"} << "--speed";
-        QTest::newRow("missing value") << QStringList{"--phase"} << "--phase";
-        QTest::newRow("not a number") << QStringList{"--amplitude", "two"} << "--amplitude";
-        QTest::newRow("trailing junk") << QStringList{"--frequency", "3x"} << "--frequency";
-        QTest::newRow("empty value") << QStringList{"--display", ""} << "--display";
-        QTest::newRow("slider above 10") << QStringList{"--phase", "11"} << "--phase";
-        QTest::newRow("slider below 0") << QStringList{"--frequency", "-1"} << "--frequency";
-        QTest::newRow("no frames") << QStringList{"--frames", "0"} << "--frames";
+        QTest::newRow("unknown option") << QStringList{u"--speed"_s, u"3"_s} << u"--speed"_s;
+        QTest::newRow("missing value") << QStringList{u"--phase"_s} << u"--phase"_s;
+        QTest::newRow("not a number")
+            << QStringList{u"--amplitude"_s, u"two"_s} << u"--amplitude"_s;
+        QTest::newRow("trailing junk")
+            << QStringList{u"--frequency"_s, u"3x"_s} << u"--frequency"_s;
+        QTest::newRow("empty value") << QStringList{u"--display"_s, u""_s} << u"--display"_s;
+        QTest::newRow("slider above 10") << QStringList{u"--phase"_s, u"11"_s} << u"--phase"_s;
+        QTest::newRow("slider below 0")
+            << QStringList{u"--frequency"_s, u"-1"_s} << u"--frequency"_s;
+        QTest::newRow("no frames") << QStringList{u"--frames"_s, u"0"_s} << u"--frames"_s;
         QTest::newRow("direction too big")
-            << QStringList{"--direction", "99999999999"} << "--direction";
+            << QStringList{u"--direction"_s, u"99999999999"_s} << u"--direction"_s;
         QTest::newRow("output in a missing folder")
-            << QStringList{"--out", "@/no-such-folder/frame.png"} << "no-such-folder";
-        QTest::newRow("output is a folder") << QStringList{"--out", "@"} << "cannot write";
+            << QStringList{u"--out"_s, u"@/no-such-folder/frame.png"_s} << u"no-such-folder"_s;
+        QTest::newRow("output is a folder") << QStringList{u"--out"_s, u"@"_s} << u"cannot write"_s;
     }
     void badInputIsRefused() {
         QFETCH(QStringList, args);
@@ -101,10 +98,10 @@ private slots:
         QTemporaryDir dir;
         // Every run may name an output file too; "@" stands for the scratch folder.
         for (QString& a : args)
-            a.replace('@', dir.path());
-        const QString out = dir.filePath("frame.png");
-        if (!args.contains("--out"))
-            args << "--out" << out;
+            a.replace(u'@', dir.path());
+        const QString out = dir.filePath(u"frame.png"_s);
+        if (!args.contains(u"--out"_s))
+            args << u"--out"_s << out;
         const Run r = runTool(args);
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());

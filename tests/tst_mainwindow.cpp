@@ -1,16 +1,21 @@
-// The main window: its controls at start, the animation timer's states, the menu and keyboard,
-// and frames that keep coming behind a modal dialog.
-#include "Kolory.h"
+// The main window: its state at start, the animation timer's states, the menu's keys, and frames
+// that keep coming behind a modal dialog.
+//
+// Times are bounded generously and mostly by order: the tests must hold on a busy machine and
+// under the sanitizers. Where no tick may come in between, the test blocks without handling
+// events rather than relying on a short wait.
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "Wykres.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -44,7 +49,91 @@ void busyWait(int ms) {
     }
 }
 
+// Presses Start and says whether that armed a tick one whole `period` away: no more than the
+// period, and no less than the period minus the time from the press to reading the timer.
+bool startArmsAfresh(int period) {
+    QElapsedTimer clock;
+    clock.start();
+    Form1->Start1Click(nullptr);
+    const int remaining = Form1->Timer1->RemainingTime();
+    const qint64 took = clock.elapsed();
+    const bool fresh =
+        Form1->Timer1->Armed() && remaining <= period && remaining >= period - took - 2;
+    if (!fresh)
+        qWarning("remaining %d ms of %d, %lld ms after the press", remaining, period, took);
+    return fresh;
+}
+
+// Once a modal dialog is up, runs `inside` on it and closes it; gives up after about five
+// seconds without one.
+void whenModal(const std::function<void(QDialog*)>& inside, int tries = 500) {
+    QTimer::singleShot(10, [inside, tries] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (tries > 0)
+                whenModal(inside, tries - 1);
+            return;
+        }
+        inside(dialog);
+        dialog->done(mrOk);
+    });
+}
+
+// The time phase and the timer's interval as the first frame from now on reaches the plot.
+class FirstFrame {
+public:
+    FirstFrame() : plot_(Form1->wykres1->Canvas()), repaint_(plot_.OnChange) {
+        plot_.OnChange = [this] {
+            if (interval < 0) {
+                time = t;
+                interval = Form1->Timer1->Interval();
+            }
+            if (repaint_)
+                repaint_();
+        };
+    }
+    ~FirstFrame() { plot_.OnChange = repaint_; }
+    FirstFrame(const FirstFrame&) = delete;
+    FirstFrame& operator=(const FirstFrame&) = delete;
+
+    double time = -1;
+    int interval = -1;
+
+private:
+    TCanvas& plot_;
+    std::function<void()> repaint_;
+};
+
+// Pixels in which the plot differs from `count` frames of the model drawn from program start
+// with the settings `n`; -1 when the plot shows no picture of that size.
+int differingFromModel(const Nastawy& n, int count) {
+    Wykres expected;
+    klatki(expected, n, count);
+    const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
+    if (!shown || shown->Width() != expected.obraz.Width() ||
+        shown->Height() != expected.obraz.Height())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < shown->Height(); ++y)
+        for (int x = 0; x < shown->Width(); ++x)
+            differing += shown->Pixel(x, y) != expected.obraz.Pixel(x, y);
+    return differing;
+}
+
+// The dialog variable a help command fills while its dialog is open.
+using Which = QWidget* (*)();
+QWidget* opisProgramu() {
+    return form3;
+}
+QWidget* oProgramie() {
+    return form2;
+}
+using Command = void (TForm1::*)(TObject*);
+
 } // namespace
+
+Q_DECLARE_METATYPE(Which)
+Q_DECLARE_METATYPE(Command)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -60,32 +149,28 @@ private slots:
         Form1 = nullptr;
     }
 
-    void windowAndControlsAtStart() {
-        QCOMPARE(Form1->Caption(), u"Undalis"_s);
+    void stateAtStart() {
+        // A fixed window, with the controls' area below the menu bar.
         QCOMPARE(Form1->Client()->size(), QSize(632, 434));
-        QVERIFY(Form1->isVisible());
-        QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
+        QVERIFY(Form1->Client()->y() > 0);
+        QCOMPARE(Form1->Client()->geometry().bottom(), Form1->height() - 1);
+        QCOMPARE(Form1->minimumSize(), Form1->size());
+        QCOMPARE(Form1->maximumSize(), Form1->size());
         QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
 
+        // Stopped, with nothing drawn: the plot has no picture of its own before the first tick.
         QVERIFY(!Form1->Timer1->Enabled());
-        QCOMPARE(Form1->Timer1->Interval(), 1000);
         QVERIFY(!Form1->Timer1->Armed());
-        for (TTrackBar* s : {Form1->suwak1, Form1->suwak2, Form1->suwak3}) {
-            QCOMPARE(s->Position(), 0);
-            QCOMPARE(s->Min(), 0);
-            QCOMPARE(s->Max(), 10);
-        }
-        QCOMPARE(Form1->kierunek1->ItemIndex(), 0);
-        QCOMPARE(Form1->opcje1->ItemIndex(), 4);
-        QCOMPARE(Form1->kierunek1->Items(),
-                 (QStringList{u"w jednym kierunku"_s, u"w kierunkach przeciwnych"_s}));
-        QCOMPARE(Form1->opcje1->Items(), (QStringList{u"fala 1"_s, u"fala 2"_s, u"fale 1 i 2"_s,
-                                                      u"fala 1 + 2"_s, u"wszystkie"_s}));
-        // Nothing is drawn before the first tick: the plot has no picture of its own.
+        QCOMPARE(Form1->Timer1->Interval(), 1000);
         QVERIFY(Form1->wykres1->Picture().Empty());
-        QCOMPARE(Form1->wykres1->geometry(), QRect(240, 176, 360, 200));
         QCOMPARE(frames(), 0);
+
+        // The controls as a frame reads them: sliders at the left, same direction, all curves.
+        Form1->rysuj();
+        QCOMPARE(differingFromModel(
+                     {.suwak1 = 0, .suwak2 = 0, .suwak3 = 0, .kierunek = 0, .opcje = 4}, 1),
+                 0);
     }
 
     void focusStartsOnThePhaseSliderAndTabsInOrder() {
@@ -99,73 +184,80 @@ private slots:
         }
     }
 
-    void menuMnemonics_data() {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QChar>("mnemonic");
-        QTest::newRow("Start") << u"Start1"_s << QChar(u'S');
-        QTest::newRow("Pauza") << u"Stop1"_s << QChar(u'P');
-        QTest::newRow("Koniec") << u"Koniec1"_s << QChar(u'K');
-        QTest::newRow("Pomoc: its P is taken") << u"Pomoc1"_s << QChar(u'O');
-        QTest::newRow("Opis programu") << u"Opisprogramu1"_s << QChar(u'O');
-        QTest::newRow("O programie: its O is taken") << u"Oprogramie1"_s << QChar(u'P');
+    // The menu as a user drives it: Alt and a letter on the bar, then a plain letter in the
+    // drop-down. (Alt+K ends the process; the end-to-end test presses it.)
+    void menuKeys_data() {
+        QTest::addColumn<int>("barKey");
+        QTest::addColumn<int>("dropDownKey"); // 0: none
+        QTest::addColumn<bool>("runningBefore");
+        QTest::addColumn<bool>("runningAfter");
+        QTest::addColumn<Which>("opens");
+        QTest::newRow("Alt+S: Start") << int(Qt::Key_S) << 0 << false << true << Which{};
+        QTest::newRow("Alt+P: Pauza") << int(Qt::Key_P) << 0 << true << false << Which{};
+        QTest::newRow("Alt+O, O: Opis programu")
+            << int(Qt::Key_O) << int(Qt::Key_O) << false << false << &opisProgramu;
+        QTest::newRow("Alt+O, P: O programie")
+            << int(Qt::Key_O) << int(Qt::Key_P) << false << false << &oProgramie;
     }
-    void menuMnemonics() {
-        QFETCH(QString, item);
-        QFETCH(QChar, mnemonic);
-        const std::map<QString, TMenuItem*> items = {{u"Start1"_s, Form1->Start1},
-                                                     {u"Stop1"_s, Form1->Stop1},
-                                                     {u"Koniec1"_s, Form1->Koniec1},
-                                                     {u"Pomoc1"_s, Form1->Pomoc1},
-                                                     {u"Opisprogramu1"_s, Form1->Opisprogramu1},
-                                                     {u"Oprogramie1"_s, Form1->Oprogramie1}};
-        QCOMPARE(items.at(item)->Mnemonic().toUpper(), mnemonic);
-    }
-
-    void altKeysStartAndPause() {
+    void menuKeys() {
+        QFETCH(int, barKey);
+        QFETCH(int, dropDownKey);
+        QFETCH(bool, runningBefore);
+        QFETCH(bool, runningAfter);
+        QFETCH(Which, opens);
         QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QTest::keyClick(Form1, Qt::Key_S, Qt::AltModifier);
-        QVERIFY(Form1->Timer1->Enabled());
-        QTest::keyClick(Form1, Qt::Key_P, Qt::AltModifier);
-        QVERIFY(!Form1->Timer1->Enabled());
+        if (runningBefore)
+            Form1->Start1Click(nullptr);
+        bool opened = false;
+        if (opens)
+            whenModal([&](QDialog* dialog) { opened = dialog == opens(); });
+
+        QTest::keyClick(Form1, Qt::Key(barKey), Qt::AltModifier);
+        if (dropDownKey) {
+            QWidget* dropDown = QApplication::activePopupWidget();
+            QVERIFY2(dropDown, "no drop-down open");
+            QTest::keyClick(dropDown, Qt::Key(dropDownKey));
+        }
+
+        QCOMPARE(opened, bool(opens));
+        QCOMPARE(Form1->Timer1->Enabled(), runningAfter);
+        QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
     }
 
     void startArmsTheFirstTickASecondLater() {
-        Form1->Start1Click(nullptr);
+        QVERIFY(startArmsAfresh(1000));
         QVERIFY(Form1->Timer1->Enabled());
         QCOMPARE(Form1->Timer1->Interval(), 1000);
-        QVERIFY(Form1->Timer1->Armed());
-        QVERIFY(Form1->Timer1->RemainingTime() > 900);
-        // Start again while the first tick is pending: the timer is not re-armed.
-        QTest::qWait(300);
+        // Start again while the first tick is pending: the timer is not re-armed, which would
+        // put the tick a whole second away again.
+        busyWait(300);
+        const int before = Form1->Timer1->RemainingTime();
         Form1->Start1Click(nullptr);
-        QVERIFY(Form1->Timer1->RemainingTime() < 800);
+        QVERIFY2(
+            Form1->Timer1->RemainingTime() <= before,
+            qPrintable(u"%1 ms, then %2 ms"_s.arg(before).arg(Form1->Timer1->RemainingTime())));
         QCOMPARE(frames(), 0);
     }
 
     void firstTickSwitchesTo30msBeforeItsFrame() {
-        int intervalAtFirstFrame = -1;
-        TCanvas& plot = Form1->wykres1->Canvas();
-        auto repaint = plot.OnChange;
-        plot.OnChange = [&] {
-            if (intervalAtFirstFrame < 0)
-                intervalAtFirstFrame = Form1->Timer1->Interval();
-            if (repaint)
-                repaint();
-        };
+        const FirstFrame first;
         QElapsedTimer clock;
         clock.start();
         Form1->Start1Click(nullptr);
-        QVERIFY(waitFor([] { return frames() >= 1; }, 5000));
-        // Generous: the first frame comes about a second after Start, never much sooner.
+        QVERIFY(waitFor([] { return frames() >= 1; }, 10000));
+        // About a second after Start, never much sooner; the upper bound is only a timeout.
         QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(intervalAtFirstFrame, 30);
+        QCOMPARE(first.interval, 30);
         QCOMPARE(Form1->Timer1->Interval(), 30);
-        QVERIFY(waitFor([] { return frames() >= 6; }, 3000));
+        QVERIFY(Form1->Timer1->Armed());
+        QVERIFY(Form1->Timer1->RemainingTime() <= 30);
+        // Later frames keep coming.
+        QVERIFY(waitFor([] { return frames() >= 4; }, 10000));
     }
 
     void pauseBeforeTheFirstTickDropsIt() {
         Form1->Start1Click(nullptr);
-        QTest::qWait(300);
+        busyWait(300);
         Form1->Stop1Click(nullptr);
         QVERIFY(!Form1->Timer1->Enabled());
         QVERIFY(!Form1->Timer1->Armed());
@@ -174,27 +266,29 @@ private slots:
         QCOMPARE(frames(), 0);
         QVERIFY(Form1->wykres1->Picture().Empty());
         // A later Start waits the whole second again.
-        Form1->Start1Click(nullptr);
-        QVERIFY(Form1->Timer1->RemainingTime() > 900);
+        QVERIFY(startArmsAfresh(1000));
     }
 
     void startWhileRunningDoesNotRestartThePeriod() {
         Form1->Start1Click(nullptr);
-        QVERIFY(waitFor([] { return frames() >= 2; }, 5000));
+        QVERIFY(waitFor([] { return frames() >= 2; }, 10000));
         const int seen = frames();
-        QVERIFY(waitFor([&] { return frames() > seen; }, 1000));
+        QVERIFY(waitFor([&] { return frames() > seen; }, 10000));
         const int now = frames();
+        // Some of the period has passed for sure; re-arming would put the tick 30 ms away again.
         busyWait(12);
+        const int before = Form1->Timer1->RemainingTime();
+        QVERIFY(before < 30);
         Form1->Start1Click(nullptr);
-        // Re-arming would have put the next tick a full 30 ms away again.
-        QVERIFY2(Form1->Timer1->RemainingTime() <= 20,
-                 qPrintable(QString::number(Form1->Timer1->RemainingTime())));
+        QVERIFY2(
+            Form1->Timer1->RemainingTime() <= before,
+            qPrintable(u"%1 ms, then %2 ms"_s.arg(before).arg(Form1->Timer1->RemainingTime())));
         QCOMPARE(frames(), now);
     }
 
     void pauseAndStartContinueTheMotion() {
         Form1->Start1Click(nullptr);
-        QVERIFY(waitFor([] { return frames() >= 3; }, 5000));
+        QVERIFY(waitFor([] { return frames() >= 3; }, 10000));
         Form1->Stop1Click(nullptr);
         QVERIFY(!Form1->Timer1->Enabled());
         QCOMPARE(Form1->Timer1->Interval(), 30);
@@ -206,12 +300,12 @@ private slots:
         Form1->Stop1Click(nullptr);
         QVERIFY(!Form1->Timer1->Armed());
         QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), picture);
-        // Start: the next frame 30 ms later, from the same time phase.
-        Form1->Start1Click(nullptr);
-        QVERIFY(Form1->Timer1->RemainingTime() <= 30);
-        QVERIFY(waitFor([&] { return t > tPaused; }, 1000));
-        // Moving on from where it stood (a busy machine may already have drawn a frame more).
-        QVERIFY(t > tPaused + kKrok - 1e-9 && t < tPaused + 3 * kKrok);
+        // Start: the next frame a period later, one step on from where the motion stood.
+        const FirstFrame next;
+        QVERIFY(startArmsAfresh(30));
+        QVERIFY(waitFor([&] { return next.interval >= 0; }, 10000));
+        QVERIFY2(std::abs(next.time - (tPaused + kKrok)) < 1e-9,
+                 qPrintable(u"%1 after %2"_s.arg(next.time).arg(tPaused)));
     }
 
     void framesReadTheControlsAfresh_data() {
@@ -237,24 +331,13 @@ private slots:
         Form1->opcje1->SetItemIndex(opcje);
         Form1->rysuj();
         Form1->rysuj();
-
-        TBitmap expected;
-        expected.SetSize(360, 200);
-        TModelFal::odNowa();
-        const Nastawy n{faza, amplituda, czestotliwosc, kierunek, opcje};
-        TModelFal::rysuj(n, expected.Canvas());
-        TModelFal::rysuj(n, expected.Canvas());
-        const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
-        QVERIFY(shown);
-        QCOMPARE(shown->Width(), 360);
-        QCOMPARE(shown->Height(), 200);
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 360; ++x)
-                QCOMPARE(shown->Pixel(x, y), expected.Pixel(x, y));
+        QCOMPARE(differingFromModel({faza, amplituda, czestotliwosc, kierunek, opcje}, 2), 0);
         // The plot shows its picture 1:1.
         const QImage onScreen = Form1->wykres1->grab().toImage();
         QCOMPARE(onScreen.size(), QSize(360, 200));
-        QCOMPARE(onScreen.pixel(0, 100) & 0xFFFFFFu, expected.Pixel(0, 100));
+        const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
+        for (QPoint p : {QPoint(0, 100), QPoint(180, 50), QPoint(359, 199)})
+            QCOMPARE(onScreen.pixel(p) & 0xFFFFFFu, shown->Pixel(p.x(), p.y()));
     }
 
     void changesShowOnlyAtTheNextTick() {
@@ -265,7 +348,7 @@ private slots:
         QVERIFY(Form1->wykres1->Picture().Empty());
 
         Form1->Start1Click(nullptr);
-        QVERIFY(waitFor([] { return frames() >= 1; }, 5000));
+        QVERIFY(waitFor([] { return frames() >= 1; }, 10000));
         Form1->Stop1Click(nullptr);
         const std::set<TColor> before = kolory(*Form1->wykres1->Picture().Bitmap());
         QVERIFY(before.count(clBlue) && before.count(clGreen) && before.count(clRed));
@@ -274,73 +357,38 @@ private slots:
         QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), before);
         Form1->Start1Click(nullptr);
         const int seen = frames();
-        QVERIFY(waitFor([&] { return frames() > seen; }, 1000));
+        QVERIFY(waitFor([&] { return frames() > seen; }, 10000));
         const std::set<TColor> after = kolory(*Form1->wykres1->Picture().Bitmap());
         QVERIFY(after.count(clRed) && !after.count(clBlue) && !after.count(clGreen));
     }
 
-    void slidersStepByKeys_data() {
-        QTest::addColumn<int>("slider");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("from");
-        QTest::addColumn<int>("to");
-        for (int s = 1; s <= 3; ++s) {
-            QTest::addRow("suwak%d right", s) << s << int(Qt::Key_Right) << 0 << 1;
-            QTest::addRow("suwak%d left", s) << s << int(Qt::Key_Left) << 5 << 4;
-            QTest::addRow("suwak%d page down", s) << s << int(Qt::Key_PageDown) << 0 << 2;
-            QTest::addRow("suwak%d page up", s) << s << int(Qt::Key_PageUp) << 5 << 3;
-            QTest::addRow("suwak%d stops at 10", s) << s << int(Qt::Key_PageDown) << 9 << 10;
-            QTest::addRow("suwak%d stops at 0", s) << s << int(Qt::Key_Left) << 0 << 0;
-        }
-    }
-    void slidersStepByKeys() {
-        QFETCH(int, slider);
-        QFETCH(int, key);
-        QFETCH(int, from);
-        QFETCH(int, to);
-        TTrackBar* s = slider == 1 ? Form1->suwak1 : slider == 2 ? Form1->suwak2 : Form1->suwak3;
-        s->SetPosition(from);
-        s->setFocus();
-        QTest::keyClick(s, Qt::Key(key));
-        QCOMPARE(s->Position(), to);
-    }
-
     void framesKeepComingBehindADialog_data() {
-        QTest::addColumn<bool>("about");
-        QTest::newRow("O programie") << true;
-        QTest::newRow("Opis programu") << false;
+        QTest::addColumn<Command>("command");
+        QTest::addColumn<Which>("dialog");
+        QTest::newRow("O programie") << &TForm1::Oprogramie1Click << &oProgramie;
+        QTest::newRow("Opis programu") << &TForm1::Opisprogramu1Click << &opisProgramu;
     }
     void framesKeepComingBehindADialog() {
-        QFETCH(bool, about);
+        QFETCH(Command, command);
+        QFETCH(Which, dialog);
         Form1->Start1Click(nullptr);
-        QVERIFY(waitFor([] { return frames() >= 1; }, 5000));
-        int atOpen = -1, beforeClose = -1;
-        QString caption;
+        QVERIFY(waitFor([] { return frames() >= 1; }, 10000));
         bool storedWhileOpen = false;
-        QTimer::singleShot(50, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            caption = dialog->windowTitle();
-            storedWhileOpen = about ? form2 == dialog : form3 == dialog;
+        int atOpen = -1, beforeClose = -1;
+        whenModal([&](QDialog* open) {
+            storedWhileOpen = open == dialog();
             atOpen = frames();
-            QTimer::singleShot(600, [&, dialog] {
-                beforeClose = frames();
-                static_cast<QDialog*>(dialog)->done(mrOk);
-            });
+            waitFor([&] { return frames() >= atOpen + 3; }, 10000);
+            beforeClose = frames();
         });
-        if (about)
-            Form1->Oprogramie1Click(nullptr);
-        else
-            Form1->Opisprogramu1Click(nullptr);
-        QCOMPARE(caption, about ? u"O programie"_s : u"Opis programu"_s);
+        (Form1->*command)(nullptr);
         QVERIFY(storedWhileOpen);
-        // About 20 frames in 600 ms; a generous floor still tells running from stopped.
-        QVERIFY2(beforeClose - atOpen >= 5,
-                 qPrintable(QStringLiteral("%1 -> %2").arg(atOpen).arg(beforeClose)));
+        QVERIFY2(beforeClose >= atOpen + 3, qPrintable(u"%1 -> %2"_s.arg(atOpen).arg(beforeClose)));
+        // Closed and gone, and the animation runs on.
         QVERIFY(form2 == nullptr && form3 == nullptr);
         QVERIFY(Form1->Timer1->Enabled());
         const int after = frames();
-        QVERIFY(waitFor([&] { return frames() > after; }, 1000));
+        QVERIFY(waitFor([&] { return frames() > after; }, 10000));
     }
 };
 

@@ -1,6 +1,6 @@
 // The frame renderer: which curves a frame holds, in which order, and the grid over them.
-#include "Kolory.h"
 #include "Unit1.h"
+#include "Wykres.h"
 
 #include <QTest>
 
@@ -8,29 +8,6 @@
 #include <set>
 
 namespace {
-
-Nastawy nastawy(int faza, int amplituda, int czestotliwosc, int kierunek, int opcje) {
-    Nastawy n;
-    n.suwak1 = faza;
-    n.suwak2 = amplituda;
-    n.suwak3 = czestotliwosc;
-    n.kierunek = kierunek;
-    n.opcje = opcje;
-    return n;
-}
-
-// The plot's picture, as the window's image control holds it.
-struct Wykres {
-    TBitmap obraz;
-    Wykres() { obraz.SetSize(360, 200); }
-};
-
-// Draws `frames` frames from program start into a fresh picture.
-void klatki(Wykres& w, const Nastawy& n, int frames = 1) {
-    TModelFal::odNowa();
-    for (int i = 0; i < frames; ++i)
-        TModelFal::rysuj(n, w.obraz.Canvas());
-}
 
 bool kolumnaSiatki(int x) {
     return x > 0 && x % 36 == 0 && x < 360;
@@ -67,7 +44,7 @@ private slots:
         QFETCH(bool, red);
         Wykres w;
         // Different amplitudes keep the two waves apart, so each curve shows somewhere.
-        klatki(w, nastawy(3, 10, 2, 0, opcje), 4);
+        klatki(w, Nastawy{3, 10, 2, 0, opcje}, 4);
         const std::set<TColor> c = kolory(w.obraz);
         QCOMPARE(c.count(clBlue) == 1, blue);
         QCOMPARE(c.count(clGreen) == 1, green);
@@ -78,7 +55,7 @@ private slots:
     }
 
     void laterCurvesCoverEarlierOnes() {
-        const Nastawy base = nastawy(4, 7, 5, 1, 4);
+        const Nastawy base{4, 7, 5, 1, 4};
         Wykres all, only1, only2, sum;
         Nastawy n = base;
         klatki(all, n, 6);
@@ -108,7 +85,7 @@ private slots:
 
     void equalWavesShowOnlyTheSecond() {
         Wykres w;
-        klatki(w, nastawy(0, 0, 0, 0, 2), 3);
+        klatki(w, Nastawy{0, 0, 0, 0, 2}, 3);
         const std::set<TColor> c = kolory(w.obraz);
         QVERIFY(!c.count(clBlue));
         QVERIFY(c.count(clGreen));
@@ -116,7 +93,7 @@ private slots:
 
     void gridIsDrawnLastInGrey() {
         Wykres w;
-        klatki(w, nastawy(2, 10, 10, 0, 4), 2);
+        klatki(w, Nastawy{2, 10, 10, 0, 4}, 2);
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 360; ++x) {
                 const bool grid = kolumnaSiatki(x) || wierszSiatki(y);
@@ -138,7 +115,7 @@ private slots:
         QFETCH(quint32, kolor);
         for (int frames = 1; frames <= 20; ++frames) {
             Wykres w;
-            klatki(w, nastawy(1, 5, 9, 0, opcje), frames);
+            klatki(w, Nastawy{1, 5, 9, 0, opcje}, frames);
             bool found = false;
             for (int y = 0; y < 200; ++y)
                 found = found || w.obraz.Pixel(359, y) == kolor;
@@ -148,7 +125,7 @@ private slots:
 
     void zeroLineHidesACancelledSum() {
         Wykres w;
-        klatki(w, nastawy(10, 0, 0, 0, 3), 7);
+        klatki(w, Nastawy{10, 0, 0, 0, 3}, 7);
         for (int x = 0; x < 360; ++x) {
             QCOMPARE(w.obraz.Pixel(x, 100), clGray);
             // The two-pixel red stroke along row 100 keeps its other row.
@@ -163,8 +140,8 @@ private slots:
         // single blue pixel.
         Wykres w;
         TModelFal::odNowa();
-        TModelFal::rysuj(nastawy(0, 0, 0, 0, 4), w.obraz.Canvas());
-        TModelFal::rysuj(nastawy(0, 0, 0, 0, 0), w.obraz.Canvas());
+        TModelFal::rysuj(Nastawy{0, 0, 0, 0, 4}, w.obraz.Canvas());
+        TModelFal::rysuj(Nastawy{0, 0, 0, 0, 0}, w.obraz.Canvas());
         int flat = 0;
         for (int x = 0; x < 358; x += 2) {
             const int y = TModelFal::rzedna1(x);
@@ -182,7 +159,7 @@ private slots:
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 360; ++x)
                 w.obraz.SetPixel(x, y, clBlack);
-        klatki(w, nastawy(0, 0, 0, 0, 0));
+        klatki(w, Nastawy{0, 0, 0, 0, 0});
         QVERIFY(!kolory(w.obraz).count(clBlack));
     }
 
@@ -197,14 +174,14 @@ private slots:
             QCOMPARE(klatka->Width(), 360);
             QCOMPARE(klatka->Height(), 200);
         };
-        klatki(w, nastawy(0, 0, 0, 0, 4), 2);
+        klatki(w, Nastawy{0, 0, 0, 0, 4}, 2);
         QCOMPARE(copies, 2);
         QVERIFY(klatka == nullptr);
     }
 
     void frameStartsWithTheParameterStep() {
         Wykres w;
-        klatki(w, nastawy(0, 0, 0, 0, 0));
+        klatki(w, Nastawy{0, 0, 0, 0, 0});
         QCOMPARE(t, 0.31415);
         // The first frame's wave 1 starts at row 71 and is at row 75 at x = 2.
         QCOMPARE(w.obraz.Pixel(0, 71), clBlue);

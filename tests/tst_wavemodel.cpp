@@ -7,16 +7,9 @@
 #include <climits>
 #include <cmath>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-Nastawy nastawy(int faza, int amplituda, int czestotliwosc, int kierunek) {
-    Nastawy n;
-    n.suwak1 = faza;
-    n.suwak2 = amplituda;
-    n.suwak3 = czestotliwosc;
-    n.kierunek = kierunek;
-    return n;
-}
+namespace {
 
 // Runs `frames` parameter steps from program start.
 void uruchom(const Nastawy& n, int frames) {
@@ -32,7 +25,7 @@ class TestWaveModel : public QObject {
 
 private slots:
     void firstFrameAtRest() {
-        uruchom(nastawy(0, 0, 0, 0), 1);
+        uruchom(Nastawy{0, 0, 0, 0}, 1);
         QCOMPARE(t, 0.31415);
         QCOMPARE(y1p, 71);
         QCOMPARE(y2p, 71);
@@ -74,7 +67,7 @@ private slots:
         QFETCH(double, a21Expected);
         QFETCH(double, f21Expected);
         QFETCH(double, kierExpected);
-        uruchom(nastawy(faza, amplituda, czestotliwosc, kierunek), 1);
+        uruchom(Nastawy{faza, amplituda, czestotliwosc, kierunek}, 1);
         // Nearest doubles to the decimal values: one unit in the last place at most.
         QVERIFY2(std::abs(fi - fiExpected) <= 4e-16 * std::max(1.0, fiExpected),
                  qPrintable(QString::number(fi, 'g', 17)));
@@ -86,21 +79,21 @@ private slots:
     }
 
     void timeAdvancesOnlyThroughTheStep() {
-        uruchom(nastawy(0, 0, 0, 0), 20);
+        uruchom(Nastawy{0, 0, 0, 0}, 20);
         const double after20 = t;
         // Twenty steps of 0.31415 fall 0.00019 rad short of a full turn.
         QVERIFY(std::abs(after20 - 6.283) < 1e-9);
         QVERIFY(std::abs((2 * M_PI - after20) - 0.000185307) < 1e-6);
         // Changing every setting neither resets nor skips the time phase.
-        TModelFal::krok(nastawy(10, 10, 10, 1));
+        TModelFal::krok(Nastawy{10, 10, 10, 1});
         QVERIFY(std::abs(t - (after20 + 0.31415)) < 1e-12);
         // Frame n + 20 shows wave 1 almost as frame n did.
-        uruchom(nastawy(0, 0, 0, 0), 3);
+        uruchom(Nastawy{0, 0, 0, 0}, 3);
         QList<int> frame3;
         for (int x = 0; x <= 360; x += 2)
             frame3 << TModelFal::rzedna1(x);
         for (int i = 0; i < 20; ++i)
-            TModelFal::krok(nastawy(0, 0, 0, 0));
+            TModelFal::krok(Nastawy{0, 0, 0, 0});
         int differing = 0;
         for (int x = 0; x <= 360; x += 2)
             differing += TModelFal::rzedna1(x) != frame3[x / 2];
@@ -110,7 +103,7 @@ private slots:
     void phaseDifferenceOfPiCancelsTheWaves() {
         TModelFal::odNowa();
         for (int frame = 1; frame <= 40; ++frame) {
-            TModelFal::krok(nastawy(10, 0, 0, 0));
+            TModelFal::krok(Nastawy{10, 0, 0, 0});
             QCOMPARE(y12p, 100);
             for (int x = 0; x <= 360; x += 2) {
                 // fi = 3.1415 is not quite pi: the two waves leave at most 0.003 pixel.
@@ -126,7 +119,7 @@ private slots:
     void equalSettingsGiveBitIdenticalWaves() {
         TModelFal::odNowa();
         for (int frame = 1; frame <= 20; ++frame) {
-            TModelFal::krok(nastawy(0, 0, 0, 0));
+            TModelFal::krok(Nastawy{0, 0, 0, 0});
             QCOMPARE(y1p, y2p);
             for (int x = 0; x <= 360; x += 2) {
                 QCOMPARE(std::bit_cast<quint64>(TModelFal::faza2(x)),
@@ -139,7 +132,7 @@ private slots:
     void doubleAmplitudeReachesTopAndBottom() {
         TModelFal::odNowa();
         for (int frame = 1; frame <= 20; ++frame) {
-            TModelFal::krok(nastawy(0, 10, 0, 0));
+            TModelFal::krok(Nastawy{0, 10, 0, 0});
             int lo = INT_MAX, hi = INT_MIN;
             for (int x = 0; x <= 360; x += 2) {
                 lo = std::min(lo, TModelFal::rzedna12(x));
@@ -161,12 +154,12 @@ private slots:
         TModelFal::odNowa();
         QList<int> nodes;
         for (int frame = 1; frame <= 40; ++frame) {
-            TModelFal::krok(nastawy(faza, 0, 0, 1));
+            TModelFal::krok(Nastawy{faza, 0, 0, 1});
             for (int x = 0; x <= 360; x += 2) {
                 const double przestrzen = std::cos(0.15 * x + fi / 2);
                 const double oczekiwana = 100 - 60 * std::cos(t - fi / 2) * przestrzen;
                 QVERIFY2(std::abs(TModelFal::rzedna12(x) - oczekiwana) <= 0.5 + 1e-6,
-                         qPrintable(QStringLiteral("frame %1 x %2").arg(frame).arg(x)));
+                         qPrintable(u"frame %1 x %2"_s.arg(frame).arg(x)));
                 if (std::abs(przestrzen) < 0.03) {
                     if (frame == 1)
                         nodes << x;
@@ -203,18 +196,18 @@ private slots:
             }
             return at;
         };
-        uruchom(nastawy(0, 0, 0, kierunek), 5);
+        uruchom(Nastawy{0, 0, 0, kierunek}, 5);
         const int before = crest(160, 200);
-        TModelFal::krok(nastawy(0, 0, 0, kierunek));
+        TModelFal::krok(Nastawy{0, 0, 0, kierunek});
         const int shift = crest(before - 15, before + 15) - before;
         QVERIFY2(std::abs(shift - przesuniecie * 2) <= 1, qPrintable(QString::number(shift)));
     }
 
     void frequencyStepShiftsWave2ByTime() {
-        uruchom(nastawy(0, 0, 3, 0), 100);
+        uruchom(Nastawy{0, 0, 3, 0}, 100);
         const double tBefore = t;
         const double before = TModelFal::faza2(0);
-        TModelFal::krok(nastawy(0, 0, 4, 0));
+        TModelFal::krok(Nastawy{0, 0, 4, 0});
         const double after = TModelFal::faza2(0);
         // f21 grows by 0.02, so on top of the time step the phase jumps by 0.02 * t: about
         // 0.0063 rad per frame already run.
@@ -256,7 +249,7 @@ private slots:
             for (int a = 0; a <= 10; ++a)
                 for (int f = 0; f <= 10; ++f)
                     for (int p = 0; p <= 10; ++p) {
-                        const Nastawy n = nastawy(p, a, f, kierunek);
+                        const Nastawy n{p, a, f, kierunek};
                         TModelFal::odNowa();
                         for (int frame = 1; frame <= 20; ++frame) {
                             TModelFal::krok(n);
@@ -267,8 +260,7 @@ private slots:
                                 if (y1 < 70 || y1 > 130 || y2 < 40 || y2 > 160 || y12 < 10 ||
                                     y12 > 190)
                                     QFAIL(qPrintable(
-                                        QStringLiteral("p%1 a%2 f%3 d%4 frame %5 x %6: %7 %8 %9")
-                                            .arg(p)
+                                        u"p%1 a%2 f%3 d%4 frame %5 x %6: %7 %8 %9"_s.arg(p)
                                             .arg(a)
                                             .arg(f)
                                             .arg(kierunek)
