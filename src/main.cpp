@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     Application->Initialize();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral(UNDALIS_APP_ID));
     Application->CreateForm(Form1);
     return Application->Run();
 }

@@ -1,10 +1,12 @@
-// undalis-make-pictures: draws the program's two pictures, the decorative side strip of the
-// dialogs (side.jpg) and the window icon (icon.png), into the folder named on the command line.
-// The pictures in this folder were made by it; run it again only to change them, then look at
-// the results before replacing the committed files.
+// undalis-make-pictures: draws the program's pictures into the folder named on the command line:
+// the decorative side strip of the dialogs (side.jpg), the window icon (icon.png) and, for the
+// desktop's menus, the same icon at larger sizes (icon-48.png ... icon-256.png) and scalable
+// (icon.svg). The pictures in this folder were made by it; run it again only to change them, then
+// look at the results before replacing the committed files.
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -140,6 +143,62 @@ QImage drawSideStrip() {
     return img;
 }
 
+// The icon's design, in the units of its 32 x 32 pixel original: wave 1 and wave 2 above, their
+// sum below, the program's three curves in its own colours over a grey axis. The phase
+// difference is wide enough to tell the two waves apart and keeps the true sum small enough to
+// fit under them. Every size of the icon and its scalable version are drawn from this one table.
+constexpr int kIconUnits = 32;
+constexpr int kCurveLeft = 3;
+constexpr int kCurveRight = 28;
+constexpr double kCurvePeriod = 16.0;
+constexpr double kWaveAmplitude = 4.0;
+constexpr double kPhaseDifference = kTwoPi * 0.29;
+const QColor kIconFrame(128, 128, 128);
+
+struct IconCurve {
+    QRgb colour;
+    double midY;
+    double amplitude;
+    double phase;
+    int thickness; // in pixels of the original
+};
+
+const IconCurve kIconCurves[] = {
+    {qRgb(192, 192, 192), 10, 0, 0, 1},
+    {qRgb(0, 0, 255), 10, kWaveAmplitude, 0, 1},
+    {qRgb(0, 128, 0), 10, kWaveAmplitude, kPhaseDifference, 1},
+    {qRgb(255, 0, 0), 22, 2 * kWaveAmplitude* std::cos(kPhaseDifference / 2), kPhaseDifference / 2,
+     2},
+};
+
+double curveY(const IconCurve& c, double x) {
+    return c.midY - c.amplitude * std::sin(kTwoPi * (x - kCurveLeft) / kCurvePeriod + c.phase);
+}
+
+// The 32 px original plots each curve pixel by pixel: pixel (px, py) stands for the point
+// (px, py) of the curve, so in continuous coordinates, where that pixel spans [px, px + 1],
+// the curve's centre line runs half a pixel right and half its thickness down.
+QList<QPointF> curveCentreLine(const IconCurve& c) {
+    QList<QPointF> points;
+    for (double x = kCurveLeft; x <= kCurveRight + 1e-9; x += 0.25)
+        points.append(QPointF(x + 0.5, curveY(c, x) + c.thickness / 2.0));
+    return points;
+}
+
+// The frame's pixels are the outermost ring, so its centre line is half a pixel inside.
+const QRectF kIconFrameLine(0.5, 0.5, kIconUnits - 1, kIconUnits - 1);
+
+// Plots one curve of the original one pixel per sample. Sampling finer than a pixel keeps the
+// steep parts connected without the stair-steps a wide pen gives.
+void plotCurve(QImage& img, const IconCurve& c) {
+    for (double x = kCurveLeft; x <= kCurveRight; x += 0.05) {
+        const int px = int(std::lround(x));
+        const int py = int(std::lround(curveY(c, x)));
+        for (int k = 0; k < c.thickness; ++k)
+            img.setPixel(px, py + k, c.colour);
+    }
+}
+
 // The icon is kept to the sixteen standard colours, drawn without smoothing so every pixel is
 // one of them and the curves stay crisp at 32 px.
 const QList<QRgb> kSixteenColours = {
@@ -149,45 +208,66 @@ const QList<QRgb> kSixteenColours = {
     qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
 };
 
-// Plots y = midY - amplitude * sin(2 pi (x - x0) / period + phase) one pixel thick. Sampling
-// finer than a pixel keeps the steep parts connected without the stair-steps a wide pen gives.
-void plotWave(QImage& img, QRgb colour, int x0, int x1, double midY, double amplitude,
-              double period, double phase, int thickness = 1) {
-    for (double x = x0; x <= x1; x += 0.05) {
-        const double y = midY - amplitude * std::sin(kTwoPi * (x - x0) / period + phase);
-        const int px = int(std::lround(x));
-        const int py = int(std::lround(y));
-        for (int k = 0; k < thickness; ++k)
-            img.setPixel(px, py + k, colour);
-    }
-}
-
 QImage drawIcon() {
-    QImage img(32, 32, QImage::Format_RGB32);
+    QImage img(kIconUnits, kIconUnits, QImage::Format_RGB32);
     img.fill(qRgb(255, 255, 255));
 
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
-    // A light square framed like a small plot window.
-    p.setPen(QColor(128, 128, 128));
+    p.setPen(kIconFrame);
     p.setBrush(Qt::NoBrush);
-    p.drawRect(0, 0, 31, 31);
+    p.drawRect(0, 0, kIconUnits - 1, kIconUnits - 1);
     p.end();
 
-    // Wave 1 and wave 2 above, their sum below: the program's three curves in its own colours.
-    // The phase difference is wide enough to tell the two apart and keeps the true sum small
-    // enough to fit under them.
-    const double period = 16.0;
-    const double amplitude = 4.0;
-    const double phaseDifference = kTwoPi * 0.29;
-    plotWave(img, qRgb(192, 192, 192), 3, 28, 10, 0, period, 0);
-    plotWave(img, qRgb(0, 0, 255), 3, 28, 10, amplitude, period, 0.0);
-    plotWave(img, qRgb(0, 128, 0), 3, 28, 10, amplitude, period, phaseDifference);
-    plotWave(img, qRgb(255, 0, 0), 3, 28, 22, 2 * amplitude * std::cos(phaseDifference / 2), period,
-             phaseDifference / 2, 2);
+    for (const IconCurve& c : kIconCurves)
+        plotCurve(img, c);
 
     // Nearest-colour mapping, no dithering: the drawing already uses only table colours.
     return img.convertToFormat(QImage::Format_Indexed8, kSixteenColours);
+}
+
+// The larger sizes for the desktop's menus and launchers: the same lines scaled up and
+// smoothed, since at these sizes pixel-plotted curves would look jagged.
+QImage drawIconAt(int size) {
+    QImage img(size, size, QImage::Format_ARGB32);
+    img.fill(qRgb(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(double(size) / kIconUnits, double(size) / kIconUnits);
+    p.setPen(QPen(kIconFrame, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(kIconFrameLine);
+    for (const IconCurve& c : kIconCurves) {
+        p.setPen(QPen(QColor(c.colour), c.thickness, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(curveCentreLine(c));
+    }
+    p.end();
+    return img;
+}
+
+// The scalable icon, written out as SVG text in the original's units.
+QByteArray drawIconSvg() {
+    QString svg;
+    QTextStream s(&svg);
+    s.setRealNumberNotation(QTextStream::FixedNotation);
+    s.setRealNumberPrecision(2);
+    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kIconUnits << "\" height=\""
+      << kIconUnits << "\" viewBox=\"0 0 " << kIconUnits << ' ' << kIconUnits << "\">\n"
+      << "  <rect x=\"" << kIconFrameLine.x() << "\" y=\"" << kIconFrameLine.y() << "\" width=\""
+      << kIconFrameLine.width() << "\" height=\"" << kIconFrameLine.height()
+      << "\" fill=\"#ffffff\" stroke=\"" << kIconFrame.name() << "\" stroke-width=\"1\"/>\n";
+    for (const IconCurve& c : kIconCurves) {
+        s << "  <path fill=\"none\" stroke=\"" << QColor(c.colour).name() << "\" stroke-width=\""
+          << c.thickness << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\" d=\"";
+        const QList<QPointF> line = curveCentreLine(c);
+        for (qsizetype i = 0; i < line.size(); ++i)
+            s << (i == 0 ? "M" : " L") << line[i].x() << ' ' << line[i].y();
+        s << "\"/>\n";
+    }
+    s << "</svg>\n";
+    s.flush();
+    return svg.toUtf8();
 }
 
 // The dialogs are laid out in pixels at 96 dpi; the files say so too, for any viewer that asks.
@@ -220,6 +300,45 @@ bool writePng(const QImage& img, const QString& path, QTextStream& err) {
     return true;
 }
 
+bool writeText(const QByteArray& text, const QString& path, QTextStream& err) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(text) != text.size()) {
+        err << "undalis-make-pictures: cannot write " << path << ": " << f.errorString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+struct Picture {
+    const char* file;
+    std::function<bool(const QString& path, QTextStream& err)> write;
+};
+
+std::function<bool(const QString&, QTextStream&)> pngOfIconAt(int size) {
+    return [size](const QString& path, QTextStream& err) {
+        return writePng(drawIconAt(size), path, err);
+    };
+}
+
+const Picture kPictures[] = {
+    {"side.jpg",
+     [](const QString& path, QTextStream& err) {
+         return writeJpeg(at96Dpi(drawSideStrip()), path, err);
+     }},
+    {"icon.png",
+     [](const QString& path, QTextStream& err) {
+         return writePng(at96Dpi(drawIcon()), path, err);
+     }},
+    {"icon-48.png", pngOfIconAt(48)},
+    {"icon-64.png", pngOfIconAt(64)},
+    {"icon-128.png", pngOfIconAt(128)},
+    {"icon-256.png", pngOfIconAt(256)},
+    {"icon.svg",
+     [](const QString& path, QTextStream& err) {
+         return writeText(drawIconSvg(), path, err);
+     }},
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -229,7 +348,8 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         err << "usage: undalis-make-pictures OUTPUT_FOLDER\n"
-               "  writes side.jpg (60 x 330) and icon.png (32 x 32, 16 colours) into the folder\n";
+               "  writes side.jpg (60 x 330), icon.png (32 x 32, 16 colours), icon-48.png,\n"
+               "  icon-64.png, icon-128.png, icon-256.png and icon.svg into the folder\n";
         return 2;
     }
     const QDir out(args.at(1));
@@ -237,8 +357,9 @@ int main(int argc, char** argv) {
         err << "undalis-make-pictures: no such folder: " << args.at(1) << '\n';
         return 1;
     }
-    const bool ok =
-        writeJpeg(at96Dpi(drawSideStrip()), out.filePath(QStringLiteral("side.jpg")), err) &&
-        writePng(at96Dpi(drawIcon()), out.filePath(QStringLiteral("icon.png")), err);
-    return ok ? 0 : 1;
+    for (const Picture& picture : kPictures) {
+        if (!picture.write(out.filePath(QString::fromLatin1(picture.file)), err))
+            return 1;
+    }
+    return 0;
 }
