@@ -45,7 +45,7 @@ Tform2::Tform2(QWidget* owner) : TForm(owner) {
                                     u"działał poprawnie, jednak nie ponosi"_s,
                                     u"odpowiedzialności za szkody wynikłe z jego użycia."_s},
                           .Font = TFont{.Name = "Arial", .Height = -12, .Charset = EASTEUROPE_CHARSET},
-                          .Color = clBtnFace, .TabOrder = 2, .ReadOnly = true, .ScrollBars = ssNone});
+                          .Color = clBtnFace, .TabOrder = 2, .ScrollBars = ssNone});
     StaticText8 = new TStaticText(c, {.Left = 344, .Top = 104, .Width = 52, .Height = 18, .Caption = u"Freeware"_s,
                                       .Font = TFont{.Name = "Arial", .Height = -11, .Charset = DEFAULT_CHARSET, .Color = clRed},
                                       .TabOrder = 3, .TabStop = false});

@@ -3,9 +3,6 @@
 #include "Extended.h"
 #include "Unit2.h"
 
-#include <QScrollBar>
-#include <QTimer>
-
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -38,7 +35,7 @@ Tform3::Tform3(QWidget* owner) : TForm(owner) {
                                .TabOrder = 0, .Default = true, .ModalResult = mrOk});
     RichEdit1 = new TRichEdit(c, {.Left = 64, .Top = 104, .Width = 361, .Height = 185,
                                   .Font = {.Name = "Times New Roman", .Height = -13, .Charset = EASTEUROPE_CHARSET},
-                                  .ReadOnly = true, .ScrollBars = ssVertical, .TabOrder = 1});
+                                  .ScrollBars = ssVertical, .TabOrder = 1});
     StaticText8 = new TStaticText(c, {.Left = 376, .Top = 80, .Width = 52, .Height = 18, .Caption = u"Freeware"_s,
                                       .Font = TFont{.Name = "Arial", .Height = -11, .Charset = DEFAULT_CHARSET, .Color = clRed}});
     StaticText1 = new TStaticText(c, {.Left = 88, .Top = 72, .Width = 261, .Height = 28, .Caption = u"Undalis"_s,
@@ -243,7 +240,4 @@ void Tform3::FormCreate(TObject*) {
         if (o.dolny)
             indeks(0);
     }
-    // The caret stays at the end, but the reader starts at the beginning of the text. The text
-    // control scrolls to its caret when first shown, so this waits until the dialog is up.
-    QTimer::singleShot(0, RichEdit1, [e = RichEdit1] { e->verticalScrollBar()->setValue(0); });
 }

@@ -1,6 +1,8 @@
 // The standard controls, driven as a user would: keys, clicks, and the pixels they show.
 #include "gui/Controls.h"
+#include "gui/Forms.h"
 #include "gui/QtBridge.h"
+#include "gui/RichEdit.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -10,15 +12,17 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
-#include <QtTest>
 
 #include <memory>
 
-using namespace Qt::Literals::StringLiterals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -62,7 +66,128 @@ QString writePicture(const QTemporaryDir& dir, const QString& name, const QImage
     return path;
 }
 
+// A trackbar that can say where its style draws the thumb; otherwise the layer's own.
+class ProbedTrackBar : public TTrackBar {
+public:
+    using TTrackBar::TTrackBar;
+    QRect thumb() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+    }
+};
+
+// Where a click lands in a trackbar, given its thumb and its width.
+using ClickPoint = int (*)(QRect thumb, int width);
+
+// How a bevel's pixel is painted.
+enum Ink { Shadow, Light, Untouched };
+struct Spot {
+    QPoint at;
+    Ink ink;
+};
+
+// A window of the layer's own, as the program's windows are made: a definition, controls
+// created in an order unlike their tab order, then Loaded(). The radio groups, the memo, the
+// button and the trackbar take Tab; the static text and the label never do.
+class TabWindow : public TForm {
+public:
+    TRadioGroup* pair;
+    TTrackBar* bar;
+    TRadioGroup* five;
+    TStaticText* title;
+    TMemo* memo;
+    TButton* ok;
+
+    explicit TabWindow(int fiveIndex) : TForm(nullptr) {
+        Define({.Caption = u"Kolejność"_s, .ClientWidth = 420, .ClientHeight = 330});
+        QWidget* c = Client();
+        pair = new TRadioGroup(c, {.Left = 10,
+                                   .Top = 260,
+                                   .Width = 337,
+                                   .Height = 57,
+                                   .Items = {u"x"_s, u"y"_s},
+                                   .Columns = 2,
+                                   .ItemIndex = 0,
+                                   .TabOrder = 4});
+        bar =
+            new TTrackBar(c, {.Left = 250, .Top = 200, .Width = 145, .Height = 33, .TabOrder = 5});
+        five = new TRadioGroup(c, {.Left = 10,
+                                   .Top = 40,
+                                   .Width = 113,
+                                   .Height = 177,
+                                   .Items = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s},
+                                   .ItemIndex = fiveIndex,
+                                   .TabOrder = 1});
+        title =
+            new TStaticText(c, {.Left = 150, .Top = 10, .Caption = u"Undalis"_s, .TabOrder = 2});
+        new TLabel(c, {.Left = 150, .Top = 30, .Caption = u"Talmerix"_s});
+        memo = new TMemo(c, {.Left = 150,
+                             .Top = 60,
+                             .Width = 200,
+                             .Height = 100,
+                             .Lines = {u"Program"_s},
+                             .TabOrder = 3});
+        ok = new TButton(c, {.Left = 330, .Top = 10, .Caption = u"OK"_s, .TabOrder = 0});
+        Loaded();
+    }
+};
+
+// A dialog with a default button, another button and a line edit, for Enter to be pressed in.
+struct EnterScene {
+    TButton* ok;
+    TButton* other;
+    QLineEdit* edit;
+};
+using PickFocus = QWidget* (*)(const EnterScene&);
+
+// The two boxes of text to read, made alike: with the lines given and the scroll bars asked for.
+struct TextBox {
+    QAbstractScrollArea* box;
+    QTextDocument* document;
+};
+using MakeTextBox = TextBox (*)(QWidget* parent, const QStringList& lines, TScrollStyle bars);
+
+TextBox makeMemo(QWidget* parent, const QStringList& lines, TScrollStyle bars) {
+    auto* memo = new TMemo(parent, {.Left = 72,
+                                    .Top = 128,
+                                    .Width = 321,
+                                    .Height = 153,
+                                    .Lines = lines,
+                                    .Font = TFont{.Name = "Arial", .Height = -12},
+                                    .TabOrder = 1,
+                                    .ScrollBars = bars});
+    return {memo, memo->document()};
+}
+
+TextBox makeRichEdit(QWidget* parent, const QStringList& lines, TScrollStyle bars) {
+    auto* edit = new TRichEdit(parent, {.Left = 72,
+                                        .Top = 128,
+                                        .Width = 321,
+                                        .Height = 153,
+                                        .Font = {.Name = "Times New Roman", .Height = -13},
+                                        .ScrollBars = bars,
+                                        .TabOrder = 1});
+    for (const QString& line : lines)
+        edit->Lines().Add(line);
+    return {edit, edit->document()};
+}
+
+void addTextBoxRows(const char* what) {
+    QTest::addRow("memo, %s", what) << MakeTextBox(makeMemo);
+    QTest::addRow("rich edit, %s", what) << MakeTextBox(makeRichEdit);
+}
+
+const QStringList kTerms{u"Program Undalis jest własnością autora."_s,
+                         u"Można go używać i przekazywać innym bezpłatnie."_s};
+
 } // namespace
+
+Q_DECLARE_METATYPE(ClickPoint)
+Q_DECLARE_METATYPE(PickFocus)
+Q_DECLARE_METATYPE(Spot)
+Q_DECLARE_METATYPE(MakeTextBox)
+Q_DECLARE_METATYPE(TScrollStyle)
 
 class TestControls : public QObject {
     Q_OBJECT
@@ -82,8 +207,9 @@ private slots:
     void radioGroupColumns();
     void radioGroupArrowKeys_data();
     void radioGroupArrowKeys();
-    void radioGroupIsOneTabStop_data();
-    void radioGroupIsOneTabStop();
+
+    void formChainsTabOrderThroughItsControls_data();
+    void formChainsTabOrderThroughItsControls();
 
     void labelAutoSizeFollowsCaption();
     void labelFixedSizeCentresAndWraps();
@@ -91,7 +217,7 @@ private slots:
     void labelSymbolFont();
     void labelHintOnlyWithItsOwnSwitch_data();
     void labelHintOnlyWithItsOwnSwitch();
-    void staticTextKeepsTabOrderButTakesNoFocus();
+    void staticTextShowsItsFont();
 
     void bevelShapes_data();
     void bevelShapes();
@@ -102,12 +228,12 @@ private slots:
     void enterPressesTheDefaultButton_data();
     void enterPressesTheDefaultButton();
 
-    void memoReadOnlyRefusesEdits();
-    void memoReadOnlySelectAndCopy();
-    void memoEnter_data();
-    void memoEnter();
-    void memoScrollBarsAndWrapping_data();
-    void memoScrollBarsAndWrapping();
+    void textBoxKeepsItsText_data();
+    void textBoxKeepsItsText();
+    void textBoxSelectsAndCopies_data();
+    void textBoxSelectsAndCopies();
+    void textBoxScrollBarsAndWrapping_data();
+    void textBoxScrollBarsAndWrapping();
     void memoBackgroundColour();
 
     void imageHasNoPictureUntilCanvas();
@@ -146,15 +272,16 @@ void TestControls::showActive() {
 // --- TTrackBar -------------------------------------------------------------------------------
 
 void TestControls::trackBarStartsAtItsDefaults() {
-    auto* bar = new TTrackBar(window_.get(), {.Left = 232, .Top = 112, .Width = 145, .Height = 33});
+    auto* bar =
+        new ProbedTrackBar(window_.get(), {.Left = 232, .Top = 112, .Width = 145, .Height = 33});
     QCOMPARE(bar->geometry(), QRect(232, 112, 145, 33));
     QCOMPARE(bar->Position(), 0);
-    QCOMPARE(bar->Min(), 0);
-    QCOMPARE(bar->Max(), 10);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 10);
     QCOMPARE(bar->orientation(), Qt::Horizontal);
     QCOMPARE(bar->tickPosition(), QSlider::TicksBelow);
     QCOMPARE(bar->tickInterval(), 1);
-    QCOMPARE(bar->ThumbRect().height(), 20);
+    QCOMPARE(bar->thumb().height(), 20);
     QVERIFY(!bar->property(kTabOrderProperty).isValid());
 
     bar->SetPosition(15);
@@ -195,33 +322,38 @@ void TestControls::trackBarKeys() {
 
 void TestControls::trackBarClickInChannelPages_data() {
     QTest::addColumn<int>("start");
-    QTest::addColumn<QString>("where");
+    QTest::addColumn<ClickPoint>("where");
     QTest::addColumn<int>("expected");
-    QTest::newRow("just right of the thumb") << 5 << u"right near"_s << 7;
-    QTest::newRow("far right does not jump") << 0 << u"right far"_s << 2;
-    QTest::newRow("just left of the thumb") << 5 << u"left near"_s << 3;
-    QTest::newRow("far left does not jump") << 8 << u"left far"_s << 6;
-    QTest::newRow("stops at 10") << 9 << u"right far"_s << 10;
-    QTest::newRow("stops at 0") << 1 << u"left far"_s << 0;
+    const ClickPoint rightNear = [](QRect thumb, int) {
+        return thumb.right() + 3;
+    };
+    const ClickPoint rightFar = [](QRect, int width) {
+        return width - 2;
+    };
+    const ClickPoint leftNear = [](QRect thumb, int) {
+        return thumb.left() - 3;
+    };
+    const ClickPoint leftFar = [](QRect, int) {
+        return 1;
+    };
+    QTest::newRow("just right of the thumb") << 5 << rightNear << 7;
+    QTest::newRow("far right does not jump") << 0 << rightFar << 2;
+    QTest::newRow("just left of the thumb") << 5 << leftNear << 3;
+    QTest::newRow("far left does not jump") << 8 << leftFar << 6;
+    QTest::newRow("stops at 10") << 9 << rightFar << 10;
+    QTest::newRow("stops at 0") << 1 << leftFar << 0;
 }
 
 void TestControls::trackBarClickInChannelPages() {
     QFETCH(int, start);
-    QFETCH(QString, where);
+    QFETCH(ClickPoint, where);
     QFETCH(int, expected);
-    auto* bar = new TTrackBar(window_.get(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
+    auto* bar =
+        new ProbedTrackBar(window_.get(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
     showActive();
     bar->SetPosition(start);
-    const QRect thumb = bar->ThumbRect();
-    int x = 0;
-    if (where == u"right near")
-        x = thumb.right() + 3;
-    else if (where == u"right far")
-        x = bar->width() - 2;
-    else if (where == u"left near")
-        x = thumb.left() - 3;
-    else
-        x = 1;
+    const QRect thumb = bar->thumb();
+    const int x = where(thumb, bar->width());
     QVERIFY(x < thumb.left() || x > thumb.right());
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, thumb.center().y()));
     QCOMPARE(bar->Position(), expected);
@@ -248,25 +380,16 @@ void TestControls::radioGroupItemIndex() {
                                                   .TabOrder = 4});
     QCOMPARE(group->ItemIndex(), 4);
     QVERIFY(group->Button(4)->isChecked());
+    QCOMPARE(group->Items(), items);
     QCOMPARE(group->Button(2)->text(), u"fale 1 i 2"_s);
+    QCOMPARE(group->title(), u"Fale wyświetlane"_s);
     QCOMPARE(group->property(kTabOrderProperty).toInt(), 4);
-
-    group->SetItemIndex(1);
-    QCOMPARE(group->ItemIndex(), 1);
-    QVERIFY(!group->Button(4)->isChecked());
-
-    // An exclusive Qt button group will not let its last checked button go by itself.
-    group->SetItemIndex(-1);
-    QCOMPARE(group->ItemIndex(), -1);
-    QVERIFY(!group->Button(1)->isChecked());
-
-    group->SetItemIndex(9);
-    QCOMPARE(group->ItemIndex(), 4);
 
     showActive();
     QTest::mouseClick(group->Button(2), Qt::LeftButton, {},
                       QPoint(8, group->Button(2)->height() / 2));
     QCOMPARE(group->ItemIndex(), 2);
+    QVERIFY(!group->Button(4)->isChecked());
 }
 
 void TestControls::radioGroupColumns_data() {
@@ -352,14 +475,15 @@ void TestControls::radioGroupArrowKeys() {
                                                   .Columns = columns,
                                                   .ItemIndex = start});
     showActive();
-    group->setFocus();
-    QCOMPARE(QApplication::focusWidget(), group->Button(start));
+    group->Button(start)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(group->ItemIndex(), expected);
     QCOMPARE(QApplication::focusWidget(), group->Button(expected));
 }
 
-void TestControls::radioGroupIsOneTabStop_data() {
+// --- Tab order, as a window of the layer chains it -------------------------------------------
+
+void TestControls::formChainsTabOrderThroughItsControls_data() {
     QTest::addColumn<int>("itemIndex");
     QTest::addColumn<int>("stop");
     QTest::newRow("nothing checked: the first item") << -1 << 0;
@@ -368,56 +492,17 @@ void TestControls::radioGroupIsOneTabStop_data() {
     QTest::newRow("middle checked") << 2 << 2;
 }
 
-namespace {
-// Chains the focus of the widgets under `root` that record a tab order and take Tab focus,
-// lowest first, the way a form does when its definition is complete.
-void chainByTabOrder(QWidget* root) {
-    std::vector<std::pair<int, QWidget*>> stops;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-        const QVariant order = w->property(kTabOrderProperty);
-        if (order.isValid() && (w->focusPolicy() & Qt::TabFocus))
-            stops.emplace_back(order.toInt(), w);
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1].second, stops[i].second);
-}
-
-QLineEdit* editAt(QWidget* parent, int top, int tabOrder) {
-    auto* edit = new QLineEdit(parent);
-    edit->setGeometry(400, top, 100, 20);
-    edit->setProperty(kTabOrderProperty, tabOrder);
-    return edit;
-}
-} // namespace
-
-// Two groups among three edits, created out of tab order, so that the chaining has to move them.
-// The whole cycle must run through each group in one step, both ways, before and after the
-// selections move.
-void TestControls::radioGroupIsOneTabStop() {
+// The whole cycle runs through the controls by their TabOrder, both ways, each radio group in
+// one step at its checked button, never through the static text or the label; and it still does
+// once the selections have moved.
+void TestControls::formChainsTabOrderThroughItsControls() {
     QFETCH(int, itemIndex);
     QFETCH(int, stop);
-    auto* pair = new TRadioGroup(window_.get(), {.Left = 10,
-                                                 .Top = 260,
-                                                 .Width = 337,
-                                                 .Height = 57,
-                                                 .Items = {u"x"_s, u"y"_s},
-                                                 .Columns = 2,
-                                                 .ItemIndex = 0,
-                                                 .TabOrder = 3});
-    QLineEdit* e4 = editAt(window_.get(), 100, 4);
-    auto* five = new TRadioGroup(window_.get(), {.Left = 10,
-                                                 .Top = 40,
-                                                 .Width = 113,
-                                                 .Height = 177,
-                                                 .Items = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s},
-                                                 .ItemIndex = itemIndex,
-                                                 .TabOrder = 1});
-    QLineEdit* e2 = editAt(window_.get(), 70, 2);
-    QLineEdit* e0 = editAt(window_.get(), 10, 0);
-    chainByTabOrder(window_.get());
-    showActive();
+    TabWindow w(itemIndex);
+    w.Show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ok));
+    QCOMPARE(w.title->focusPolicy(), Qt::NoFocus);
 
     auto cycle = [&](const QList<QWidget*>& order) {
         order.front()->setFocus();
@@ -430,20 +515,19 @@ void TestControls::radioGroupIsOneTabStop() {
             QCOMPARE(QApplication::focusWidget(), order[i]);
         }
     };
-    cycle({e0, five->Button(stop), e2, pair->Button(0), e4});
+    cycle({w.ok, w.five->Button(stop), w.memo, w.pair->Button(0), w.bar});
     if (QTest::currentTestFailed())
         return;
 
-    // Focus given to the group lands on its tab stop.
-    five->setFocus();
-    QCOMPARE(QApplication::focusWidget(), five->Button(stop));
-
-    // Moving the selection, by key or from the program, moves the tab stop with it.
+    // Moving the selection, by key or by click, moves the group's tab stop with it.
+    w.five->Button(stop)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     const int moved = (stop + 1) % 5;
-    QCOMPARE(five->ItemIndex(), moved);
-    pair->SetItemIndex(1);
-    cycle({e0, five->Button(moved), e2, pair->Button(1), e4});
+    QCOMPARE(w.five->ItemIndex(), moved);
+    QTest::mouseClick(w.pair->Button(1), Qt::LeftButton, {},
+                      QPoint(8, w.pair->Button(1)->height() / 2));
+    QCOMPARE(w.pair->ItemIndex(), 1);
+    cycle({w.ok, w.five->Button(moved), w.memo, w.pair->Button(1), w.bar});
 }
 
 // --- TLabel, TStaticText ---------------------------------------------------------------------
@@ -456,26 +540,19 @@ void TestControls::labelAutoSizeFollowsCaption() {
                                              .Caption = u"Różnica faz"_s,
                                              .Font = arial12});
     const QFontMetrics fm(ToQFont(arial12));
-    const QSize first = label->size();
     QCOMPARE(label->pos(), QPoint(264, 96));
-    QVERIFY(first.width() >= fm.horizontalAdvance(u"Różnica faz"_s));
-    QVERIFY(first.width() <= fm.horizontalAdvance(u"Różnica faz"_s) + 2);
-    QVERIFY(first.height() >= fm.height());
-    QVERIFY(first.height() <= fm.height() + 2);
-
-    label->SetCaption(u"Różnica faz obu fal"_s);
-    QCOMPARE(label->pos(), QPoint(264, 96));
-    QVERIFY(label->width() >= fm.horizontalAdvance(u"Różnica faz obu fal"_s));
-    QCOMPARE(label->height(), first.height());
+    QVERIFY(label->width() >= fm.horizontalAdvance(u"Różnica faz"_s));
+    QVERIFY(label->width() <= fm.horizontalAdvance(u"Różnica faz"_s) + 2);
+    QVERIFY(label->height() >= fm.height());
+    QVERIFY(label->height() <= fm.height() + 2);
 
     auto* fixed = new TLabel(window_.get(), {.Left = 10,
                                              .Top = 10,
                                              .Width = 40,
                                              .Height = 30,
-                                             .Caption = u"1"_s,
+                                             .Caption = u"Stosunek częstotliwości"_s,
                                              .Font = arial12,
                                              .AutoSize = false});
-    fixed->SetCaption(u"Stosunek częstotliwości"_s);
     QCOMPARE(fixed->geometry(), QRect(10, 10, 40, 30));
 }
 
@@ -581,31 +658,24 @@ void TestControls::labelHintOnlyWithItsOwnSwitch() {
     }
 }
 
-void TestControls::staticTextKeepsTabOrderButTakesNoFocus() {
+// Sized to its text, in its own colour: the reddest pixel is really red, the bluest blue.
+void TestControls::staticTextShowsItsFont() {
     const TFont red{.Name = "Arial", .Height = -11, .Color = clRed};
     const TFont blueBold{.Name = "Arial",
                          .Height = -20,
                          .Charset = EASTEUROPE_CHARSET,
                          .Color = clBlue,
                          .Style = fsBold};
-    auto* before = new QLineEdit(window_.get());
-    before->setGeometry(10, 10, 100, 20);
     auto* freeware = new TStaticText(
         window_.get(),
         {.Left = 344, .Top = 104, .Caption = u"Freeware"_s, .Font = red, .TabOrder = 3});
     auto* title = new TStaticText(
         window_.get(),
         {.Left = 72, .Top = 96, .Caption = u"Undalis "_s, .Font = blueBold, .TabOrder = 1});
-    auto* after = new QLineEdit(window_.get());
-    after->setGeometry(10, 200, 100, 20);
     showActive();
 
     QCOMPARE(freeware->property(kTabOrderProperty).toInt(), 3);
-    before->setFocus();
-    QTest::keyClick(before, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), after);
-
-    // Sized to its text, in its own colour: the reddest pixel is really red, the bluest blue.
+    QCOMPARE(freeware->pos(), QPoint(344, 104));
     QVERIFY(freeware->width() >= QFontMetrics(ToQFont(red)).horizontalAdvance(u"Freeware"_s));
     const QImage redInk = grabImage(freeware);
     const QImage blueInk = grabImage(title);
@@ -630,57 +700,48 @@ void TestControls::staticTextKeepsTabOrderButTakesNoFocus() {
 // --- TBevel ----------------------------------------------------------------------------------
 
 void TestControls::bevelShapes_data() {
-    QTest::addColumn<int>("shape");
-    QTest::addColumn<int>("style");
-    QTest::addColumn<QList<QPoint>>("points");
-    QTest::addColumn<QString>("expected"); // per point: D shadow, L light, - untouched
-    const QList<QPoint> frame{{0, 0},  {1, 1}, {18, 0}, {19, 0}, {18, 8},
-                              {19, 9}, {0, 9}, {18, 1}, {10, 5}};
-    QTest::newRow("frame, lowered") << int(bsFrame) << int(bsLowered) << frame << u"DLD-DL-D-"_s;
-    QTest::newRow("frame, raised") << int(bsFrame) << int(bsRaised) << frame << u"LDL-LD-L-"_s;
-    const QList<QPoint> bottom{{5, 8}, {5, 9}, {0, 9}, {19, 8}, {5, 7}, {5, 0}};
-    QTest::newRow("bottom line, lowered")
-        << int(bsBottomLine) << int(bsLowered) << bottom << u"DLLD--"_s;
-    QTest::newRow("bottom line, raised")
-        << int(bsBottomLine) << int(bsRaised) << bottom << u"LDDL--"_s;
-    QTest::newRow("top line") << int(bsTopLine) << int(bsLowered)
-                              << QList<QPoint>{{5, 0}, {5, 1}, {5, 2}, {5, 9}} << u"DL--"_s;
-    QTest::newRow("box") << int(bsBox) << int(bsLowered)
-                         << QList<QPoint>{{5, 0}, {0, 5}, {5, 9}, {19, 5}, {5, 5}, {1, 1}}
-                         << u"DDLL--"_s;
-    QTest::newRow("left line") << int(bsLeftLine) << int(bsLowered)
-                               << QList<QPoint>{{0, 5}, {1, 5}, {2, 5}, {19, 5}} << u"DL--"_s;
-    QTest::newRow("right line") << int(bsRightLine) << int(bsLowered)
-                                << QList<QPoint>{{18, 5}, {19, 5}, {17, 5}, {0, 5}} << u"DL--"_s;
-    QTest::newRow("spacer") << int(bsSpacer) << int(bsLowered)
-                            << QList<QPoint>{{0, 0}, {19, 9}, {10, 5}} << u"---"_s;
+    QTest::addColumn<TBevelShape>("shape");
+    QTest::addColumn<TBevelStyle>("style");
+    QTest::addColumn<QList<Spot>>("spots");
+    // A 20 x 10 bevel: the frame's etched groove, the bottom line's two rules.
+    const QList<Spot> frame{{{0, 0}, Shadow},     {{1, 1}, Light},   {{18, 0}, Shadow},
+                            {{19, 0}, Untouched}, {{18, 8}, Shadow}, {{19, 9}, Light},
+                            {{0, 9}, Untouched},  {{18, 1}, Shadow}, {{10, 5}, Untouched}};
+    const QList<Spot> bottomLine{{{5, 8}, Shadow},  {{5, 9}, Light},     {{0, 9}, Light},
+                                 {{19, 8}, Shadow}, {{5, 7}, Untouched}, {{5, 0}, Untouched}};
+    // Raised swaps the two colours.
+    auto raised = [](QList<Spot> spots) {
+        for (Spot& s : spots)
+            s.ink = s.ink == Shadow ? Light : s.ink == Light ? Shadow : Untouched;
+        return spots;
+    };
+    QTest::newRow("frame, lowered") << bsFrame << bsLowered << frame;
+    QTest::newRow("frame, raised") << bsFrame << bsRaised << raised(frame);
+    QTest::newRow("bottom line, lowered") << bsBottomLine << bsLowered << bottomLine;
+    QTest::newRow("bottom line, raised") << bsBottomLine << bsRaised << raised(bottomLine);
 }
 
 void TestControls::bevelShapes() {
-    QFETCH(int, shape);
-    QFETCH(int, style);
-    QFETCH(QList<QPoint>, points);
-    QFETCH(QString, expected);
-    auto* bevel = new TBevel(window_.get(), {.Left = 30,
-                                             .Top = 40,
-                                             .Width = 20,
-                                             .Height = 10,
-                                             .Shape = TBevelShape(shape),
-                                             .Style = TBevelStyle(style)});
+    QFETCH(TBevelShape, shape);
+    QFETCH(TBevelStyle, style);
+    QFETCH(QList<Spot>, spots);
+    auto* bevel = new TBevel(
+        window_.get(),
+        {.Left = 30, .Top = 40, .Width = 20, .Height = 10, .Shape = shape, .Style = style});
     QCOMPARE(bevel->geometry(), QRect(30, 40, 20, 10));
+    QCOMPARE(bevel->Shape(), shape);
     QCOMPARE(bevel->focusPolicy(), Qt::NoFocus);
     const QImage image = grabImage(window_.get()).copy(bevel->geometry());
-    const QColor shadow = opaque(bevel->palette().color(QPalette::Dark));
-    const QColor light = opaque(bevel->palette().color(QPalette::Light));
-    QVERIFY(shadow != light && shadow != kBackground && light != kBackground);
-    for (int i = 0; i < points.size(); ++i) {
-        const QPoint p = points[i];
-        const QColor want = expected[i] == u'D'   ? shadow
-                            : expected[i] == u'L' ? light
-                                                  : kBackground;
-        QVERIFY2(at(image, p.x(), p.y()) == want,
-                 qPrintable(u"(%1, %2): %3, expected %4"_s.arg(p.x()).arg(p.y()).arg(
-                     at(image, p.x(), p.y()).name(), want.name())));
+    const QColor colours[] = {opaque(bevel->palette().color(QPalette::Dark)),
+                              opaque(bevel->palette().color(QPalette::Light)), kBackground};
+    QVERIFY(colours[Shadow] != colours[Light] && colours[Shadow] != kBackground &&
+            colours[Light] != kBackground);
+    for (const Spot& s : spots) {
+        const QColor want = colours[s.ink];
+        const QColor got = at(image, s.at.x(), s.at.y());
+        QVERIFY2(got == want,
+                 qPrintable(u"(%1, %2): %3, expected %4"_s.arg(s.at.x()).arg(s.at.y()).arg(
+                     got.name(), want.name())));
     }
 }
 
@@ -732,6 +793,7 @@ void TestControls::buttonModalResult() {
                                         .Caption = u"OK"_s,
                                         .ModalResult = modalResult});
     QCOMPARE(button->geometry(), QRect(319, 284, 75, 25));
+    QCOMPARE(button->ModalResult(), modalResult);
     QTimer::singleShot(0, button, [button] { button->click(); });
     QTimer::singleShot(200, window_.get(), [this] {
         if (window_->isVisible())
@@ -741,32 +803,42 @@ void TestControls::buttonModalResult() {
 }
 
 void TestControls::enterPressesTheDefaultButton_data() {
-    QTest::addColumn<QString>("focus");
+    QTest::addColumn<PickFocus>("focus");
     QTest::addColumn<int>("key");
-    QTest::newRow("on the default button") << u"ok"_s << int(Qt::Key_Return);
-    QTest::newRow("on another button") << u"other"_s << int(Qt::Key_Return);
-    QTest::newRow("in a line edit") << u"edit"_s << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << u"other"_s << int(Qt::Key_Enter);
+    const PickFocus onOk = [](const EnterScene& s) -> QWidget* {
+        return s.ok;
+    };
+    const PickFocus onOther = [](const EnterScene& s) -> QWidget* {
+        return s.other;
+    };
+    const PickFocus inEdit = [](const EnterScene& s) -> QWidget* {
+        return s.edit;
+    };
+    QTest::newRow("on the default button") << onOk << int(Qt::Key_Return);
+    QTest::newRow("on another button") << onOther << int(Qt::Key_Return);
+    QTest::newRow("in a line edit") << inEdit << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << onOther << int(Qt::Key_Enter);
 }
 
 void TestControls::enterPressesTheDefaultButton() {
-    QFETCH(QString, focus);
+    QFETCH(PickFocus, focus);
     QFETCH(int, key);
-    auto* ok = new TButton(window_.get(), {.Left = 319,
-                                           .Top = 284,
-                                           .Caption = u"OK"_s,
-                                           .TabOrder = 0,
-                                           .Default = true,
-                                           .ModalResult = mrOk});
-    auto* other = new TButton(
-        window_.get(),
-        {.Left = 200, .Top = 284, .Caption = u"Inny"_s, .TabOrder = 1, .ModalResult = mrCancel});
-    auto* edit = new QLineEdit(window_.get());
+    const EnterScene scene{new TButton(window_.get(), {.Left = 319,
+                                                       .Top = 284,
+                                                       .Caption = u"OK"_s,
+                                                       .TabOrder = 0,
+                                                       .Default = true,
+                                                       .ModalResult = mrOk}),
+                           new TButton(window_.get(), {.Left = 200,
+                                                       .Top = 284,
+                                                       .Caption = u"Inny"_s,
+                                                       .TabOrder = 1,
+                                                       .ModalResult = mrCancel}),
+                           new QLineEdit(window_.get())};
     showActive();
-    QVERIFY(ok->Default());
-    QWidget* target = focus == u"ok"      ? static_cast<QWidget*>(ok)
-                      : focus == u"other" ? static_cast<QWidget*>(other)
-                                          : static_cast<QWidget*>(edit);
+    QVERIFY(scene.ok->Default());
+    QVERIFY(!scene.other->Default());
+    QWidget* target = focus(scene);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key));
@@ -774,156 +846,148 @@ void TestControls::enterPressesTheDefaultButton() {
     QCOMPARE(window_->result(), int(mrOk));
 }
 
-// --- TMemo -----------------------------------------------------------------------------------
+// --- TMemo and TRichEdit: text to read -------------------------------------------------------
 
-namespace {
-const QStringList kTerms{u"Program Undalis jest własnością autora."_s,
-                         u"Można go używać i przekazywać innym bezpłatnie."_s};
+// Nothing the user types, deletes, cuts or pastes changes the text, and Enter neither makes a
+// new line nor reaches the dialog's default button.
+void TestControls::textBoxKeepsItsText_data() {
+    QTest::addColumn<MakeTextBox>("make");
+    QTest::addColumn<QTestEventList>("events");
+    QTestEventList typing;
+    typing.addKeyClicks(u"xyz"_s);
+    QTestEventList deleting;
+    deleting.addKeyClick(Qt::Key_End);
+    deleting.addKeyClick(Qt::Key_Backspace);
+    deleting.addKeyClick(Qt::Key_Home);
+    deleting.addKeyClick(Qt::Key_Delete);
+    QTestEventList pasting;
+    pasting.addKeyClick(Qt::Key_V, Qt::ControlModifier);
+    pasting.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
+    QTestEventList cutting;
+    cutting.addKeyClick(Qt::Key_A, Qt::ControlModifier);
+    cutting.addKeyClick(Qt::Key_X, Qt::ControlModifier);
+    cutting.addKeyClick(Qt::Key_Delete);
+    QTestEventList enter;
+    enter.addKeyClick(Qt::Key_Return);
+    enter.addKeyClick(Qt::Key_Enter);
+    enter.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
+    enter.addKeyClick(Qt::Key_Return, Qt::ControlModifier);
+    const std::pair<const char*, QTestEventList> attempts[] = {{"typing", typing},
+                                                               {"deleting", deleting},
+                                                               {"pasting", pasting},
+                                                               {"cutting", cutting},
+                                                               {"Enter", enter}};
+    for (const auto& [name, events] : attempts) {
+        QTest::addRow("memo, %s", name) << MakeTextBox(makeMemo) << events;
+        QTest::addRow("rich edit, %s", name) << MakeTextBox(makeRichEdit) << events;
+    }
 }
 
-void TestControls::memoReadOnlyRefusesEdits() {
-    auto* memo = new TMemo(window_.get(), {.Left = 72,
-                                           .Top = 128,
-                                           .Width = 321,
-                                           .Height = 153,
-                                           .Lines = kTerms,
-                                           .TabOrder = 2,
-                                           .ReadOnly = true});
-    showActive();
-    QCOMPARE(memo->Lines(), kTerms);
-    QCOMPARE(memo->property(kTabOrderProperty).toInt(), 2);
-    memo->setFocus();
-    QApplication::clipboard()->setText(u"wklejone"_s);
-    QTest::keyClicks(memo, u"abc"_s);
-    QTest::keyClick(memo, Qt::Key_Backspace);
-    QTest::keyClick(memo, Qt::Key_Delete);
-    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_X, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_Delete);
-    memo->paste();
-    QCOMPARE(memo->Lines(), kTerms);
-}
-
-void TestControls::memoReadOnlySelectAndCopy() {
-    auto* memo = new TMemo(
-        window_.get(),
-        {.Left = 72, .Top = 128, .Width = 321, .Height = 153, .Lines = kTerms, .ReadOnly = true});
-    showActive();
-    memo->setFocus();
-    QApplication::clipboard()->clear();
-
-    // Keyboard: to the start, select to the end of the line, copy.
-    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
-    QCOMPARE(memo->textCursor().selectedText(), kTerms[0]);
-    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), kTerms[0]);
-
-    // Mouse: a double click selects the word under the pointer.
-    QTextCursor second(memo->document()->findBlockByNumber(1));
-    second.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
-    const QPoint p = memo->cursorRect(second).center();
-    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, p);
-    QCOMPARE(memo->textCursor().selectedText(), u"Można"_s);
-    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), u"Można"_s);
-}
-
-void TestControls::memoEnter_data() {
-    QTest::addColumn<bool>("readOnly");
-    QTest::addColumn<bool>("wantReturns");
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<bool>("dialogCloses");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("read-only: consumed, nothing changes") << true << true << 0 << false << 2;
-    QTest::newRow("editable: a new line") << false << true << 0 << false << 3;
-    QTest::newRow("editable, Shift: a new line")
-        << false << true << int(Qt::ShiftModifier) << false << 3;
-    QTest::newRow("read-only without WantReturns") << true << false << 0 << true << 2;
-    QTest::newRow("editable without WantReturns") << false << false << 0 << true << 2;
-    QTest::newRow("without WantReturns, Ctrl: a new line")
-        << false << false << int(Qt::ControlModifier) << false << 3;
-}
-
-void TestControls::memoEnter() {
-    QFETCH(bool, readOnly);
-    QFETCH(bool, wantReturns);
-    QFETCH(int, modifiers);
-    QFETCH(bool, dialogCloses);
-    QFETCH(int, lines);
+void TestControls::textBoxKeepsItsText() {
+    QFETCH(MakeTextBox, make);
+    QFETCH(QTestEventList, events);
     new TButton(window_.get(), {.Left = 319,
-                                .Top = 284,
+                                .Top = 300,
                                 .Caption = u"OK"_s,
                                 .TabOrder = 0,
                                 .Default = true,
                                 .ModalResult = mrOk});
-    auto* memo = new TMemo(window_.get(), {.Left = 72,
-                                           .Top = 128,
-                                           .Width = 321,
-                                           .Height = 153,
-                                           .Lines = kTerms,
-                                           .TabOrder = 1,
-                                           .ReadOnly = readOnly,
-                                           .WantReturns = wantReturns});
+    const TextBox text = make(window_.get(), kTerms, ssNone);
     showActive();
-    memo->setFocus();
-    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClick(memo, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(window_->isVisible(), !dialogCloses);
-    QCOMPARE(memo->Lines().size(), lines);
-    QCOMPARE(memo->Lines().mid(0, 2), kTerms);
-    if (dialogCloses)
-        return;
-    // Tab leaves the memo instead of typing into it.
-    QTest::keyClick(memo, Qt::Key_Tab);
-    QVERIFY(!memo->hasFocus());
-    QCOMPARE(memo->Lines().size(), lines);
+    const QString before = text.document->toPlainText();
+    QCOMPARE(before, kTerms.join(u'\n'));
+    QApplication::clipboard()->setText(u"wklejone"_s);
+    text.box->setFocus();
+    events.simulate(text.box);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(text.document->toPlainText(), before);
+    QCOMPARE(QApplication::focusWidget(), text.box);
 }
 
-void TestControls::memoScrollBarsAndWrapping_data() {
-    QTest::addColumn<int>("scrollBars");
+// What the user can do with the text: select it with the keyboard or the mouse and copy it; Tab
+// then moves on.
+void TestControls::textBoxSelectsAndCopies_data() {
+    QTest::addColumn<MakeTextBox>("make");
+    addTextBoxRows("keyboard and mouse");
+}
+
+void TestControls::textBoxSelectsAndCopies() {
+    QFETCH(MakeTextBox, make);
+    auto* next = new QLineEdit(window_.get());
+    next->setGeometry(10, 10, 100, 20);
+    const TextBox text = make(window_.get(), kTerms, ssNone);
+    QWidget::setTabOrder(text.box, next);
+    showActive();
+    text.box->setFocus();
+    QApplication::clipboard()->clear();
+
+    // Keyboard: to the start, select to the end of the line, copy.
+    QTest::keyClick(text.box, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(text.box, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(text.box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), kTerms[0]);
+
+    // Mouse: a double click in the first word selects it.
+    const QTextBlock first = text.document->firstBlock();
+    const QPointF word = first.layout()->position() + first.layout()->lineAt(0).rect().topLeft() +
+                         QPointF(10, first.layout()->lineAt(0).height() / 2);
+    QTest::mouseDClick(text.box->viewport(), Qt::LeftButton, {}, word.toPoint());
+    QTest::keyClick(text.box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), u"Program"_s);
+
+    QTest::keyClick(text.box, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+}
+
+// A vertical scroll bar when asked for and the text is taller than the box, never a horizontal
+// one; a line wider than the box runs on over more rows, and stays one line of the text.
+void TestControls::textBoxScrollBarsAndWrapping_data() {
+    QTest::addColumn<MakeTextBox>("make");
+    QTest::addColumn<TScrollStyle>("bars");
+    QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("vertical");
-    QTest::newRow("none") << int(ssNone) << false;
-    QTest::newRow("vertical") << int(ssVertical) << true;
+    const std::tuple<const char*, TScrollStyle, int, bool> rows[] = {
+        {"no bars, long text", ssNone, 30, false},
+        {"vertical, long text", ssVertical, 30, true},
+        {"vertical, short text", ssVertical, 2, false}};
+    for (const auto& [name, bars, lines, vertical] : rows) {
+        QTest::addRow("memo, %s", name) << MakeTextBox(makeMemo) << bars << lines << vertical;
+        QTest::addRow("rich edit, %s", name)
+            << MakeTextBox(makeRichEdit) << bars << lines << vertical;
+    }
 }
 
-void TestControls::memoScrollBarsAndWrapping() {
-    QFETCH(int, scrollBars);
+void TestControls::textBoxScrollBarsAndWrapping() {
+    QFETCH(MakeTextBox, make);
+    QFETCH(TScrollStyle, bars);
+    QFETCH(int, lines);
     QFETCH(bool, vertical);
     QStringList many;
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < lines; ++i)
         many << u"Wiersz %1: autor dołożył wszelkich starań, aby program działał poprawnie."_s.arg(
             i);
-    auto* memo = new TMemo(window_.get(), {.Left = 72,
-                                           .Top = 128,
-                                           .Width = 321,
-                                           .Height = 153,
-                                           .Lines = many,
-                                           .Font = TFont{.Name = "Arial", .Height = -12},
-                                           .ReadOnly = true,
-                                           .ScrollBars = TScrollStyle(scrollBars)});
+    const TextBox text = make(window_.get(), many, bars);
     showActive();
-    QCOMPARE(memo->verticalScrollBar()->isVisible(), vertical);
-    QVERIFY(!memo->horizontalScrollBar()->isVisible());
-    QCOMPARE(memo->frameShadow(), QFrame::Sunken);
-    // Each stored line stays one paragraph; a line wider than the memo runs on over two rows.
-    QCOMPARE(memo->document()->blockCount(), 30);
-    const QTextBlock first = memo->document()->firstBlock();
-    QVERIFY(first.layout()->lineCount() > 1);
-    QCOMPARE(memo->Lines(), many);
+    QTRY_COMPARE(text.box->verticalScrollBar()->isVisible(), vertical);
+    QVERIFY(!text.box->horizontalScrollBar()->isVisible());
+    QCOMPARE(text.document->blockCount(), lines);
+    const QTextLayout* first = text.document->firstBlock().layout();
+    QVERIFY(first->lineCount() > 1);
+    for (int i = 0; i < first->lineCount(); ++i)
+        QVERIFY(first->lineAt(i).naturalTextWidth() <= text.box->viewport()->width());
+    QCOMPARE(text.document->toPlainText(), many.join(u'\n'));
 }
 
 void TestControls::memoBackgroundColour() {
     auto* plain = new TMemo(window_.get(), {.Left = 10, .Top = 10, .Width = 100, .Height = 60});
     auto* face = new TMemo(
-        window_.get(),
-        {.Left = 10, .Top = 100, .Width = 100, .Height = 60, .Color = clBtnFace, .ReadOnly = true});
+        window_.get(), {.Left = 10, .Top = 100, .Width = 100, .Height = 60, .Color = clBtnFace});
     showActive();
     const QColor buttonFace = opaque(ToQColor(clBtnFace, face->palette()));
     QVERIFY(buttonFace != opaque(plain->palette().color(QPalette::Base)));
     QCOMPARE(at(grabImage(face), 50, 30), buttonFace);
     QCOMPARE(at(grabImage(plain), 50, 30), opaque(plain->palette().color(QPalette::Base)));
+    QCOMPARE(face->frameShadow(), QFrame::Sunken);
 }
 
 // --- TImage ----------------------------------------------------------------------------------
@@ -994,48 +1058,24 @@ void TestControls::imageShowsDrawnBitmapOneToOne() {
 
 void TestControls::imagePlacement_data() {
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QSize>("control");
     QTest::addColumn<bool>("stretch");
-    QTest::addColumn<bool>("center");
-    QTest::addColumn<bool>("proportional");
     QTest::addColumn<QRect>("covered");
-    const QSize control(20, 10);
-    QTest::newRow("larger, clipped")
-        << QSize(30, 20) << control << false << false << false << QRect(0, 0, 20, 10);
-    QTest::newRow("smaller, top-left")
-        << QSize(10, 6) << control << false << false << false << QRect(0, 0, 10, 6);
-    QTest::newRow("stretched") << QSize(10, 6) << control << true << false << false
-                               << QRect(0, 0, 20, 10);
-    QTest::newRow("centred") << QSize(10, 6) << control << false << true << false
-                             << QRect(5, 2, 10, 6);
-    QTest::newRow("proportional shrinks a large one")
-        << QSize(40, 10) << control << false << false << true << QRect(0, 0, 20, 5);
-    QTest::newRow("proportional keeps a small one")
-        << QSize(10, 4) << control << false << false << true << QRect(0, 0, 10, 4);
-    QTest::newRow("proportional stretch, centred")
-        << QSize(10, 4) << control << true << true << true << QRect(0, 1, 20, 8);
+    QTest::newRow("smaller, at the top-left corner") << QSize(10, 6) << false << QRect(0, 0, 10, 6);
+    QTest::newRow("stretched over the control") << QSize(10, 6) << true << QRect(0, 0, 20, 10);
 }
 
 void TestControls::imagePlacement() {
     QFETCH(QSize, picture);
-    QFETCH(QSize, control);
     QFETCH(bool, stretch);
-    QFETCH(bool, center);
-    QFETCH(bool, proportional);
     QFETCH(QRect, covered);
     QTemporaryDir dir;
     QImage red(picture, QImage::Format_RGB32);
     red.fill(Qt::red);
     const QString path = writePicture(dir, u"red.png"_s, red, "PNG");
     QVERIFY(!path.isEmpty());
-    auto* image = new TImage(window_.get(), {.Left = 5,
-                                             .Top = 5,
-                                             .Width = control.width(),
-                                             .Height = control.height(),
-                                             .Stretch = stretch,
-                                             .Center = center,
-                                             .Proportional = proportional,
-                                             .Picture = path});
+    auto* image = new TImage(
+        window_.get(),
+        {.Left = 5, .Top = 5, .Width = 20, .Height = 10, .Stretch = stretch, .Picture = path});
     QCOMPARE(image->Picture().Image().size(), picture);
     const QImage shown = grabImage(window_.get()).copy(image->geometry());
     for (int y = 0; y < shown.height(); ++y)
@@ -1088,9 +1128,10 @@ void TestControls::imageErrors() {
     QVERIFY_THROWS_EXCEPTION(Exception, loaded->Canvas());
     QVERIFY(loaded->Picture().Bitmap() == nullptr);
 
-    auto* image = new TImage(window_.get(), {.Width = 10, .Height = 10});
-    QVERIFY_THROWS_EXCEPTION(Exception, image->LoadPicture(dir.filePath(u"missing.jpg"_s)));
-    QVERIFY(image->Picture().Empty());
+    const QString missing = dir.filePath(u"missing.jpg"_s);
+    QVERIFY_THROWS_EXCEPTION(
+        Exception, new TImage(window_.get(), {.Width = 10, .Height = 10, .Picture = missing}));
+    QCOMPARE(window_->findChildren<TImage*>().size(), 1);
 }
 
 QTEST_MAIN(TestControls)

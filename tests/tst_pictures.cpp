@@ -7,8 +7,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSet>
+#include <QTest>
 #include <QtEndian>
-#include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,56 +31,54 @@ quint16 bigEndian16(const QByteArray& data, qsizetype at) {
 // markers. Returns the first problem found, or an empty string.
 QString baselineJfifProblem(const QByteArray& data, QSize expected) {
     if (data.size() < 4 || quint8(data[0]) != 0xFF || quint8(data[1]) != 0xD8)
-        return QStringLiteral("no SOI marker at the start");
+        return u"no SOI marker at the start"_s;
     bool sawJfif = false;
     bool sawSof0 = false;
     qsizetype at = 2;
     while (true) {
         if (at + 4 > data.size())
-            return QStringLiteral("headers end before the start of scan");
+            return u"headers end before the start of scan"_s;
         if (quint8(data[at]) != 0xFF)
-            return QStringLiteral("no marker at offset %1").arg(at);
+            return u"no marker at offset %1"_s.arg(at);
         const quint8 marker = quint8(data[at + 1]);
         const quint16 length = bigEndian16(data, at + 2);
         if (length < 2 || at + 2 + length > data.size())
-            return QStringLiteral("segment %1 overruns the file").arg(uint(marker), 2, 16);
+            return u"segment %1 overruns the file"_s.arg(uint(marker), 2, 16);
         const QByteArray payload = data.mid(at + 4, length - 2);
 
         if (!sawJfif) {
             // JFIF requires its APP0 segment straight after SOI.
             if (marker != 0xE0 || !payload.startsWith(QByteArray("JFIF\0", 5)) ||
                 payload.size() < 7)
-                return QStringLiteral("no JFIF APP0 segment after SOI");
+                return u"no JFIF APP0 segment after SOI"_s;
             if (quint8(payload[5]) != 1 || quint8(payload[6]) != 1)
-                return QStringLiteral("JFIF version %1.%2, expected 1.01")
-                    .arg(int(quint8(payload[5])))
+                return u"JFIF version %1.%2, expected 1.01"_s.arg(int(quint8(payload[5])))
                     .arg(int(quint8(payload[6])), 2, 10, QLatin1Char('0'));
             sawJfif = true;
         } else if (marker == 0xC0) {
             if (sawSof0)
-                return QStringLiteral("more than one frame header");
+                return u"more than one frame header"_s;
             if (payload.size() < 6)
-                return QStringLiteral("short SOF0 segment");
+                return u"short SOF0 segment"_s;
             const int precision = quint8(payload[0]);
             const QSize size(bigEndian16(payload, 3), bigEndian16(payload, 1));
             const int components = quint8(payload[5]);
             if (precision != 8)
-                return QStringLiteral("SOF0 precision %1, expected 8").arg(precision);
+                return u"SOF0 precision %1, expected 8"_s.arg(precision);
             if (size != expected)
-                return QStringLiteral("SOF0 size %1 x %2, expected %3 x %4")
-                    .arg(size.width())
+                return u"SOF0 size %1 x %2, expected %3 x %4"_s.arg(size.width())
                     .arg(size.height())
                     .arg(expected.width())
                     .arg(expected.height());
             if (components != 3)
-                return QStringLiteral("SOF0 with %1 components, expected 3").arg(components);
+                return u"SOF0 with %1 components, expected 3"_s.arg(components);
             sawSof0 = true;
         } else if (marker >= 0xC1 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
                    marker != 0xCC) {
             // Every other SOFn: extended, progressive (C2), lossless, arithmetic-coded.
-            return QStringLiteral("non-baseline frame header SOF%1").arg(marker - 0xC0);
+            return u"non-baseline frame header SOF%1"_s.arg(marker - 0xC0);
         } else if (marker == 0xDA) {
-            return sawSof0 ? QString() : QStringLiteral("scan without a baseline frame header");
+            return sawSof0 ? QString() : u"scan without a baseline frame header"_s;
         }
         at += 2 + length;
     }
@@ -104,10 +104,8 @@ void TestPictures::decodesFromResource_data() {
     QTest::addColumn<QByteArray>("format");
     QTest::addColumn<QSize>("size");
 
-    QTest::newRow("side picture") << QStringLiteral(":/side.jpg") << QByteArray("jpeg")
-                                  << QSize(60, 330);
-    QTest::newRow("window icon") << QStringLiteral(":/icon.png") << QByteArray("png")
-                                 << QSize(32, 32);
+    QTest::newRow("side picture") << u":/side.jpg"_s << QByteArray("jpeg") << QSize(60, 330);
+    QTest::newRow("window icon") << u":/icon.png"_s << QByteArray("png") << QSize(32, 32);
 }
 
 void TestPictures::decodesFromResource() {
@@ -124,7 +122,7 @@ void TestPictures::decodesFromResource() {
 }
 
 void TestPictures::sidePictureIsOpaque() {
-    const QImage img(QStringLiteral(":/side.jpg"));
+    const QImage img(u":/side.jpg"_s);
     QVERIFY(!img.isNull());
     QVERIFY(!img.hasAlphaChannel());
 }
@@ -132,7 +130,7 @@ void TestPictures::sidePictureIsOpaque() {
 // Warm in every row, not only on average: a strip that turned blue or grey at one end would
 // still pass an overall mean.
 void TestPictures::sidePictureIsWarmThroughout() {
-    const QImage img = QImage(QStringLiteral(":/side.jpg")).convertToFormat(QImage::Format_RGB32);
+    const QImage img = QImage(u":/side.jpg"_s).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!img.isNull());
 
     double totalRed = 0, totalGreen = 0, totalBlue = 0;
@@ -145,8 +143,7 @@ void TestPictures::sidePictureIsWarmThroughout() {
             blue += qBlue(line[x]);
         }
         QVERIFY2(red > green && green > blue,
-                 qPrintable(QStringLiteral("row %1: mean red %2, green %3, blue %4")
-                                .arg(y)
+                 qPrintable(u"row %1: mean red %2, green %3, blue %4"_s.arg(y)
                                 .arg(red / img.width())
                                 .arg(green / img.width())
                                 .arg(blue / img.width())));
@@ -159,7 +156,7 @@ void TestPictures::sidePictureIsWarmThroughout() {
 }
 
 void TestPictures::sidePictureIsBaselineJfif() {
-    const QByteArray bytes = readResource(QStringLiteral(":/side.jpg"));
+    const QByteArray bytes = readResource(u":/side.jpg"_s);
     QVERIFY(!bytes.isEmpty());
     const QString problem = baselineJfifProblem(bytes, QSize(60, 330));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -169,7 +166,7 @@ void TestPictures::sidePictureIsBaselineJfif() {
 // The header check must tell a progressive file from a baseline one, or passing it above
 // would prove nothing: the same picture, written progressively, must be refused.
 void TestPictures::headerCheckRejectsProgressiveJpeg() {
-    const QImage img(QStringLiteral(":/side.jpg"));
+    const QImage img(u":/side.jpg"_s);
     QVERIFY(!img.isNull());
 
     QBuffer buffer;
@@ -180,12 +177,12 @@ void TestPictures::headerCheckRejectsProgressiveJpeg() {
     buffer.close();
 
     const QString problem = baselineJfifProblem(buffer.data(), QSize(60, 330));
-    QVERIFY2(problem.contains(QLatin1String("SOF2")), qPrintable(problem));
+    QVERIFY2(problem.contains(u"SOF2"_s), qPrintable(problem));
 }
 
 void TestPictures::iconIsAPaletteOfAtMostSixteenColours() {
     // The file itself carries a colour table (PNG colour type 3) of at most 16 entries.
-    const QByteArray bytes = readResource(QStringLiteral(":/icon.png"));
+    const QByteArray bytes = readResource(u":/icon.png"_s);
     QVERIFY(bytes.startsWith("\x89PNG\r\n\x1A\n"));
     QCOMPARE(bytes.mid(12, 4), QByteArray("IHDR"));
     const int colourType = quint8(bytes[8 + 8 + 9]);
@@ -195,11 +192,11 @@ void TestPictures::iconIsAPaletteOfAtMostSixteenColours() {
     const quint32 plteLength =
         qFromBigEndian<quint32>(reinterpret_cast<const uchar*>(bytes.constData() + plte - 4));
     QVERIFY2(plteLength % 3 == 0 && plteLength / 3 <= 16,
-             qPrintable(QStringLiteral("colour table of %1 bytes").arg(plteLength)));
+             qPrintable(u"colour table of %1 bytes"_s.arg(plteLength)));
 
     // And the picture uses no more colours than that; it does use several, so it shows a motif
     // rather than an empty square.
-    const QImage img(QStringLiteral(":/icon.png"));
+    const QImage img(u":/icon.png"_s);
     QCOMPARE(img.size(), QSize(32, 32));
     QSet<QRgb> colours;
     for (int y = 0; y < img.height(); ++y)

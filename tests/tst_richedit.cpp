@@ -1,15 +1,16 @@
-// The rich edit control: the caret's format, attribute setters, the base font, insertion, the
-// two format messages, Symbol-encoded text, and what the user can and cannot do with the text.
+// The rich edit control through its own operations: the caret's format, the attribute setters,
+// the base font, insertion, the two format messages, Symbol-encoded text, how runs are drawn, and
+// where the text shows when the control first appears. What it shares with the memo (text that
+// can be selected and copied but not changed, Enter, scroll bars, wrapping) is driven in
+// tst_controls.
 #include "gui/Classes.h"
 #include "gui/RichEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialog>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -20,11 +21,12 @@
 #include <cstring>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 char* toString(const TRichRun& r) {
     const TRichAttributes& a = r.Attributes;
-    return qstrdup(QStringLiteral("{\"%1\" shown \"%2\", %3/%4, colour %5, style %6, %7 tw, "
-                                  "offset %8 tw, paragraph %9}")
-                       .arg(r.Text, r.Shown, QString::fromStdString(a.Name))
+    return qstrdup(u"{\"%1\" shown \"%2\", %3/%4, colour %5, style %6, %7 tw, offset %8 tw, "
+                   u"paragraph %9}"_s.arg(r.Text, r.Shown, QString::fromStdString(a.Name))
                        .arg(a.Charset)
                        .arg(a.Color, 6, 16, QLatin1Char('0'))
                        .arg(a.Style)
@@ -39,6 +41,7 @@ namespace {
 
 const TFont kTimes13{"Times New Roman", -13, EASTEUROPE_CHARSET, clWindowText, 0};
 
+// What text takes in a control with that base font when nothing else is set.
 const TRichAttributes kBase{.Name = "Times New Roman",
                             .Charset = EASTEUROPE_CHARSET,
                             .Color = clWindowText,
@@ -46,22 +49,17 @@ const TRichAttributes kBase{.Name = "Times New Roman",
                             .HeightTwips = 200,
                             .OffsetTwips = 0};
 
-// The control as a read-only description pane uses it, on a parent of its own.
+// The control as a description pane holds it, on a parent of its own.
 struct Pane {
-    explicit Pane(bool readOnly = true, TScrollStyle scrollBars = ssVertical,
-                  bool hideScrollBars = true, bool wordWrap = true)
-        : parent(std::make_unique<QWidget>()) {
+    Pane() : parent(std::make_unique<QWidget>()) {
         parent->resize(432, 329);
         edit = new TRichEdit(parent.get(), {.Left = 64,
                                             .Top = 104,
                                             .Width = 361,
                                             .Height = 185,
                                             .Font = kTimes13,
-                                            .ReadOnly = readOnly,
-                                            .ScrollBars = scrollBars,
-                                            .TabOrder = 1,
-                                            .WordWrap = wordWrap,
-                                            .HideScrollBars = hideScrollBars});
+                                            .ScrollBars = ssVertical,
+                                            .TabOrder = 1});
     }
     bool show() {
         parent->show();
@@ -97,36 +95,26 @@ void setAll(TRichEdit& e, const TRichAttributes& a) {
     e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf);
 }
 
-// The program's own formatting steps, as its description dialog performs them, so that the
-// control is shown to carry them: face and character set on the caret, size on the base font;
-// colour then style; vertical position through the format record; insertion at the caret.
-void czcionka(TRichEdit& e, TFontCharset charset, const std::string& face, int size) {
-    e.SelAttributes().SetCharset(charset);
-    e.SelAttributes().SetName(face);
-    e.Font().SetSize(size);
-}
-
-void kolor(TRichEdit& e, TColor colour, TFontStyles style) {
-    e.SelAttributes().SetColor(colour);
-    e.SelAttributes().SetStyle(style);
-}
-
-// Reads the caret's record, scales its height (0.7 down, its reciprocal up), derives the offset
-// from the new height, writes the record back with the mask as read and collapses the
-// selection. The products are taken in extended precision and rounded half to even.
-void indeks(TRichEdit& e, int position) {
-    const double sizeFactor = position == 0 ? 1.4285714285714286 : 0.7;
-    const double offsetFactor = position < 0 ? -0.3 : position > 0 ? 0.3 : 0.0;
+// Size and offset of the selection or the insertion point, through the format message.
+void setSizeAndOffset(TRichEdit& e, int heightTwips, int offsetTwips) {
     CHARFORMAT cf = emptyRecord();
-    e.Perform(EM_GETCHARFORMAT, SCF_SELECTION, &cf);
-    cf.yHeight = LONG(std::lrint(static_cast<long double>(cf.yHeight) * sizeFactor));
-    cf.yOffset = LONG(std::lrint(static_cast<long double>(cf.yHeight) * offsetFactor));
+    cf.dwMask = CFM_SIZE | CFM_OFFSET;
+    cf.yHeight = heightTwips;
+    cf.yOffset = offsetTwips;
     e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf);
-    e.SetSelLength(0);
 }
 
-void dopisz(TRichEdit& e, const QString& text) {
-    e.SetSelText(text);
+void setFace(TRichEdit& e, TFontCharset charset, const std::string& name) {
+    e.SelAttributes().SetCharset(charset);
+    e.SelAttributes().SetName(name);
+}
+
+// Selects from one position to another, as the user can with the mouse or the keyboard.
+void select(TRichEdit& e, int from, int to) {
+    QTextCursor c = e.textCursor();
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    e.setTextCursor(c);
 }
 
 // Runs are the longest stretches of equal attributes, so neighbours that come out equal are one.
@@ -162,12 +150,28 @@ double inkRow(const QImage& img, int x0, int x1) {
     return weight > 0 ? sum / weight : -1;
 }
 
-enum Attribute { aCharset, aName, aColor, aStyle, aNoStyle, aSize };
+// Text of three kinds: plain, lowered and smaller through the format record, then Greek in blue
+// italics; the insertion point is left lowered for text still to come.
+void writeMixedText(TRichEdit& e) {
+    e.SetSelText(u"y"_s);
+    setSizeAndOffset(e, 140, -42);
+    e.SetSelText(u"1"_s);
+    setSizeAndOffset(e, 200, 0);
+    setFace(e, SYMBOL_CHARSET, "Symbol");
+    e.SelAttributes().SetColor(clBlue);
+    e.SelAttributes().SetStyle(fsItalic);
+    e.SetSelText(u"w"_s);
+    setSizeAndOffset(e, 140, -42);
+}
+
+// One attribute setter, and what it does to a run's attributes.
+using Setter = void (*)(TTextAttributes&);
+using Change = void (*)(TRichAttributes&);
 
 } // namespace
 
-Q_DECLARE_METATYPE(Attribute)
-Q_DECLARE_METATYPE(TScrollStyle)
+Q_DECLARE_METATYPE(Setter)
+Q_DECLARE_METATYPE(Change)
 
 class TestRichEdit : public QObject {
     Q_OBJECT
@@ -180,35 +184,60 @@ private slots:
         QCOMPARE(e.Lines().Count(), 0);
         QCOMPARE(e.Lines().Text(), QString());
         QCOMPARE(e.Font().Size(), 10);
-        QCOMPARE(e.DefAttributes(), kBase);
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(cf.yHeight, LONG(200));
         QCOMPARE(cf.yOffset, LONG(0));
+        QCOMPARE(cf.crTextColor, clWindowText);
+        QCOMPARE(cf.dwEffects, DWORD(0));
         QCOMPARE(QByteArray(cf.szFaceName), QByteArray("Times New Roman"));
         QCOMPARE(int(cf.bCharSet), int(EASTEUROPE_CHARSET));
-        QCOMPARE(e.SelAttributes().Size(), 10);
-        QCOMPARE(e.SelAttributes().Height(), 13);
         QCOMPARE(e.property(kTabOrderProperty).toInt(), 1);
+        QCOMPARE(e.focusPolicy(), Qt::StrongFocus);
+        e.SetSelText(u"x"_s);
+        compareRuns(e.Runs(), {run(u"x"_s, kBase)});
 
-        TRichEdit* untabbed = new TRichEdit(p.parent.get(), {.TabOrder = -1});
+        auto* untabbed = new TRichEdit(p.parent.get(), {.TabOrder = -1});
         QVERIFY(!untabbed->property(kTabOrderProperty).isValid());
+        QCOMPARE(untabbed->focusPolicy(), Qt::ClickFocus);
     }
 
     // Each setter changes its attribute and nothing else, at the caret and over a selection that
     // spans runs whose other attributes differ.
     void attributeSetterChangesOnlyItself_data() {
-        QTest::addColumn<Attribute>("attribute");
+        QTest::addColumn<Setter>("setter");
+        QTest::addColumn<Change>("change");
         QTest::addColumn<bool>("selection");
-        const std::pair<const char*, Attribute> rows[] = {{"charset", aCharset},  {"name", aName},
-                                                          {"color", aColor},      {"style", aStyle},
-                                                          {"no style", aNoStyle}, {"size", aSize}};
-        for (const auto& [name, attribute] : rows) {
-            QTest::addRow("%s at the caret", name) << attribute << false;
-            QTest::addRow("%s over a selection", name) << attribute << true;
+        const std::tuple<const char*, Setter, Change> rows[] = {
+            {"charset", [](TTextAttributes& s) { s.SetCharset(186); },
+             [](TRichAttributes& a) {
+                 a.Charset = 186;
+             }},
+            {"name", [](TTextAttributes& s) { s.SetName("Courier New"); },
+             [](TRichAttributes& a) {
+                 a.Name = "Courier New";
+             }},
+            {"colour", [](TTextAttributes& s) { s.SetColor(clBlue); },
+             [](TRichAttributes& a) {
+                 a.Color = clBlue;
+             }},
+            // The style replaces the whole set, whatever was set before.
+            {"style", [](TTextAttributes& s) { s.SetStyle(fsBold); },
+             [](TRichAttributes& a) {
+                 a.Style = fsBold;
+             }},
+            {"no style", [](TTextAttributes& s) { s.SetStyle(0); },
+             [](TRichAttributes& a) {
+                 a.Style = 0;
+             }},
+        };
+        for (const auto& [name, setter, change] : rows) {
+            QTest::addRow("%s at the caret", name) << setter << change << false;
+            QTest::addRow("%s over a selection", name) << setter << change << true;
         }
     }
     void attributeSetterChangesOnlyItself() {
-        QFETCH(Attribute, attribute);
+        QFETCH(Setter, setter);
+        QFETCH(Change, change);
         QFETCH(bool, selection);
         const TRichAttributes a{.Name = "Times New Roman",
                                 .Charset = EASTEUROPE_CHARSET,
@@ -222,88 +251,30 @@ private slots:
                                 .Style = fsItalic | fsUnderline,
                                 .HeightTwips = 240,
                                 .OffsetTwips = -30};
-        auto apply = [&](TTextAttributes& s) {
-            switch (attribute) {
-            case aCharset:
-                s.SetCharset(186);
-                break;
-            case aName:
-                s.SetName("Courier New");
-                break;
-            case aColor:
-                s.SetColor(clBlue);
-                break;
-            case aStyle:
-                s.SetStyle(fsBold);
-                break;
-            case aNoStyle:
-                s.SetStyle(0);
-                break;
-            case aSize:
-                s.SetSize(14);
-                break;
-            }
-        };
         auto changed = [&](TRichAttributes x) {
-            switch (attribute) {
-            case aCharset:
-                x.Charset = 186;
-                break;
-            case aName:
-                x.Name = "Courier New";
-                break;
-            case aColor:
-                x.Color = clBlue;
-                break;
-            case aStyle:
-                x.Style = fsBold;
-                break;
-            case aNoStyle:
-                x.Style = 0;
-                break;
-            case aSize:
-                x.HeightTwips = 280;
-                break;
-            }
+            change(x);
             return x;
         };
 
         Pane p;
         TRichEdit& e = *p.edit;
         setAll(e, a);
-        dopisz(e, "Alpha");
+        e.SetSelText(u"Alpha"_s);
         setAll(e, b);
-        dopisz(e, "Beta");
+        e.SetSelText(u"Beta"_s);
         if (!selection) {
-            apply(e.SelAttributes());
-            dopisz(e, "Gamma");
-            compareRuns(e.Runs(), {run("Alpha", a), run("Beta", b), run("Gamma", changed(b))});
+            setter(e.SelAttributes());
+            e.SetSelText(u"Gamma"_s);
+            compareRuns(e.Runs(),
+                        {run(u"Alpha"_s, a), run(u"Beta"_s, b), run(u"Gamma"_s, changed(b))});
             return;
         }
-        e.SetSelStart(2);
-        e.SetSelLength(5);
-        apply(e.SelAttributes());
-        compareRuns(e.Runs(),
-                    {run("Al", a), run("pha", changed(a)), run("Be", changed(b)), run("ta", b)});
+        select(e, 2, 7);
+        setter(e.SelAttributes());
+        compareRuns(e.Runs(), {run(u"Al"_s, a), run(u"pha"_s, changed(a)), run(u"Be"_s, changed(b)),
+                               run(u"ta"_s, b)});
         QCOMPARE(e.SelStart(), 2);
         QCOMPARE(e.SelLength(), 5);
-    }
-
-    void styleReplacesTheWholeSet() {
-        Pane p;
-        TRichEdit& e = *p.edit;
-        e.SelAttributes().SetStyle(fsBold | fsItalic | fsUnderline | fsStrikeOut);
-        QCOMPARE(e.SelAttributes().Style(),
-                 TFontStyles(fsBold | fsItalic | fsUnderline | fsStrikeOut));
-        e.SelAttributes().SetStyle(fsUnderline);
-        QCOMPARE(e.SelAttributes().Style(), TFontStyles(fsUnderline));
-        dopisz(e, "u");
-        kolor(e, clBlack, 0);
-        dopisz(e, ".");
-        const std::vector<TRichRun> runs = e.Runs();
-        QCOMPARE(runs.size(), std::size_t(2));
-        QCOMPARE(runs[0].Attributes.Style, TFontStyles(fsUnderline));
-        QCOMPARE(runs[1].Attributes.Style, TFontStyles(0));
     }
 
     // Letters of a Symbol-encoded run show as the Greek letters they stand for; digits, "/" and
@@ -311,29 +282,30 @@ private slots:
     void symbolRunShowsGreekAndReadsBackLatin_data() {
         QTest::addColumn<QString>("inserted");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("omega") << "w" << u"ω"_qs;
-        QTest::newRow("phi") << "j" << u"φ"_qs;
-        QTest::newRow("pi over lambda") << "p/l" << u"π/λ"_qs;
-        QTest::newRow("omega and a space") << "w " << u"ω "_qs;
-        QTest::newRow("a digit") << "1"
-                                 << "1";
-        QTest::newRow("mixed") << "2p/T" << u"2π/Τ"_qs;
+        QTest::newRow("omega") << u"w"_s << u"ω"_s;
+        QTest::newRow("phi") << u"j"_s << u"φ"_s;
+        QTest::newRow("pi over lambda") << u"p/l"_s << u"π/λ"_s;
+        QTest::newRow("omega and a space") << u"w "_s << u"ω "_s;
+        QTest::newRow("a digit") << u"1"_s << u"1"_s;
+        QTest::newRow("mixed") << u"2p/T"_s << u"2π/Τ"_s;
     }
     void symbolRunShowsGreekAndReadsBackLatin() {
         QFETCH(QString, inserted);
         QFETCH(QString, shown);
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "x - ");
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        kolor(e, clBlue, fsItalic);
-        dopisz(e, inserted);
-        czcionka(e, EASTEUROPE_CHARSET, "Times New Roman", 10);
-        kolor(e, clBlack, 0);
-        dopisz(e, "t");
+        e.SetSelText(u"x - "_s);
+        setFace(e, SYMBOL_CHARSET, "Symbol");
+        e.SelAttributes().SetColor(clBlue);
+        e.SelAttributes().SetStyle(fsItalic);
+        e.SetSelText(inserted);
+        setFace(e, EASTEUROPE_CHARSET, "Times New Roman");
+        e.SelAttributes().SetColor(clBlack);
+        e.SelAttributes().SetStyle(0);
+        e.SetSelText(u"t"_s);
 
-        QCOMPARE(e.toPlainText(), "x - " + shown + "t");
-        QCOMPARE(e.Lines()[0], "x - " + inserted + "t");
+        QCOMPARE(e.toPlainText(), u"x - "_s + shown + u"t"_s);
+        QCOMPARE(e.Lines()[0], u"x - "_s + inserted + u"t"_s);
         TRichAttributes symbol = kBase;
         symbol.Name = "Symbol";
         symbol.Charset = SYMBOL_CHARSET;
@@ -341,10 +313,9 @@ private slots:
         symbol.Style = fsItalic;
         TRichAttributes black = kBase;
         black.Color = clBlack;
-        compareRuns(e.Runs(),
-                    {run("x - ", kBase), TRichRun{inserted, shown, symbol, 0}, run("t", black)});
-        e.SetSelStart(4);
-        e.SetSelLength(int(inserted.size()));
+        compareRuns(e.Runs(), {run(u"x - "_s, kBase), TRichRun{inserted, shown, symbol, 0},
+                               run(u"t"_s, black)});
+        select(e, 4, 4 + int(inserted.size()));
         QCOMPARE(e.SelText(), inserted);
     }
 
@@ -352,40 +323,33 @@ private slots:
     void symbolTextFollowsItsFace() {
         Pane p;
         TRichEdit& e = *p.edit;
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        dopisz(e, "p/l");
-        e.SetSelStart(0);
-        e.SetSelLength(2);
-        czcionka(e, EASTEUROPE_CHARSET, "Times New Roman", 10);
-        QCOMPARE(e.toPlainText(), u"p/λ"_qs);
-        QCOMPARE(e.Lines().Text(), "p/l");
-        e.SetSelStart(0);
-        e.SetSelLength(3);
+        setFace(e, SYMBOL_CHARSET, "Symbol");
+        e.SetSelText(u"p/l"_s);
+        select(e, 0, 2);
+        setFace(e, EASTEUROPE_CHARSET, "Times New Roman");
+        QCOMPARE(e.toPlainText(), u"p/λ"_s);
+        QCOMPARE(e.Lines().Text(), u"p/l"_s);
+        select(e, 0, 3);
         e.SelAttributes().SetName("Symbol");
-        QCOMPARE(e.toPlainText(), u"π/λ"_qs);
-        QCOMPARE(e.Lines().Text(), "p/l");
+        QCOMPARE(e.toPlainText(), u"π/λ"_s);
+        QCOMPARE(e.Lines().Text(), u"p/l"_s);
         QCOMPARE(e.SelLength(), 3);
     }
 
-    // The dialog sets the size it already has before every run: that must not disturb anything.
+    // Setting the base font to the size it has already disturbs neither the text nor the format
+    // waiting at the insertion point.
     void baseFontSizeAlreadySetChangesNothing() {
         Pane p;
         TRichEdit& e = *p.edit;
-        czcionka(e, EASTEUROPE_CHARSET, "Times New Roman", 10);
-        kolor(e, clBlack, 0);
-        dopisz(e, "y");
-        indeks(e, -1);
-        dopisz(e, "1");
-        indeks(e, 0);
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        kolor(e, clBlue, fsItalic);
-        dopisz(e, "w");
-        indeks(e, -1); // left pending at the caret
+        writeMixedText(e);
         const std::vector<TRichRun> runs = e.Runs();
+        QCOMPARE(runs.size(), std::size_t(3));
         const CHARFORMAT before = caretRecord(e);
+        QCOMPARE(before.yOffset, LONG(-42));
 
         e.Font().SetSize(10);
 
+        QCOMPARE(e.Font().Size(), 10);
         compareRuns(e.Runs(), runs);
         const CHARFORMAT after = caretRecord(e);
         QCOMPARE(after.yHeight, before.yHeight);
@@ -394,27 +358,21 @@ private slots:
         QCOMPARE(after.dwEffects, before.dwEffects);
         QCOMPARE(QByteArray(after.szFaceName), QByteArray(before.szFaceName));
         QCOMPARE(after.bCharSet, before.bCharSet);
-        QCOMPARE(e.Font().Height(), -13);
     }
 
+    // A new base size is the format of all the text and of the insertion point.
     void baseFontSizeChangeBecomesTheFormat() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "y");
-        indeks(e, -1);
-        dopisz(e, "1");
-        indeks(e, 0);
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        kolor(e, clBlue, fsItalic);
-        dopisz(e, "w");
+        writeMixedText(e);
 
         e.Font().SetSize(12);
 
-        QCOMPARE(e.Font().Height(), -16);
+        QCOMPARE(e.Font().Size(), 12);
+        QCOMPARE(e.font().pixelSize(), 16);
         TRichAttributes twelve = kBase;
         twelve.HeightTwips = 240;
-        QCOMPARE(e.DefAttributes(), twelve);
-        compareRuns(e.Runs(), {run("y1w", twelve)});
+        compareRuns(e.Runs(), {run(u"y1w"_s, twelve)});
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(cf.yHeight, LONG(240));
         QCOMPARE(cf.yOffset, LONG(0));
@@ -428,12 +386,18 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("caret");
-        QTest::newRow("at the caret") << "abc" << 1 << 0 << "XY" << QStringList{"aXYbc"} << 3;
-        QTest::newRow("over a selection") << "abcdef" << 1 << 2 << "Z" << QStringList{"aZdef"} << 2;
-        QTest::newRow("empty text removes") << "abcdef" << 1 << 2 << "" << QStringList{"adef"} << 1;
-        QTest::newRow("line feed") << "ab" << 2 << 0 << "c\nd" << QStringList{"abc", "d"} << 5;
-        QTest::newRow("carriage return and line feed") << "ab" << 1 << 0 << "\r\n"
-                                                       << QStringList{"a", "b"} << 2;
+        QTest::newRow("at the caret")
+            << u"abc"_s << 1 << 0 << u"XY"_s << QStringList{u"aXYbc"_s} << 3;
+        QTest::newRow("over a selection")
+            << u"abcdef"_s << 1 << 2 << u"Z"_s << QStringList{u"aZdef"_s} << 2;
+        QTest::newRow("empty text removes")
+            << u"abcdef"_s << 1 << 2 << QString() << QStringList{u"adef"_s} << 1;
+        QTest::newRow("line feed")
+            << u"ab"_s << 2 << 0 << u"c\nd"_s << QStringList{u"abc"_s, u"d"_s} << 5;
+        QTest::newRow("carriage return and line feed")
+            << u"ab"_s << 1 << 0 << u"\r\n"_s << QStringList{u"a"_s, u"b"_s} << 2;
+        QTest::newRow("carriage return")
+            << u"ab"_s << 1 << 0 << u"\r"_s << QStringList{u"a"_s, u"b"_s} << 2;
     }
     void selTextReplacesTheSelection() {
         QFETCH(QString, initial);
@@ -444,10 +408,9 @@ private slots:
         QFETCH(int, caret);
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, initial);
-        e.SetSelStart(start);
-        e.SetSelLength(length);
-        dopisz(e, text);
+        e.SetSelText(initial);
+        select(e, start, start + length);
+        e.SetSelText(text);
         QCOMPARE(e.Lines().Count(), int(lines.size()));
         for (int i = 0; i < lines.size(); ++i)
             QCOMPARE(e.Lines()[i], lines[i]);
@@ -459,131 +422,110 @@ private slots:
     void selTextTakesTheFormatOfTheSelection() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "a");
+        e.SetSelText(u"a"_s);
         e.SelAttributes().SetColor(clBlue);
-        dopisz(e, "bc");
+        e.SetSelText(u"bc"_s);
         e.SelAttributes().SetColor(clRed);
-        dopisz(e, "d");
-        e.SetSelStart(1);
-        e.SetSelLength(3);
-        dopisz(e, "XY");
+        e.SetSelText(u"d"_s);
+        select(e, 1, 4);
+        e.SetSelText(u"XY"_s);
         TRichAttributes blue = kBase;
         blue.Color = clBlue;
-        compareRuns(e.Runs(), {run("a", kBase), run("XY", blue)});
+        compareRuns(e.Runs(), {run(u"a"_s, kBase), run(u"XY"_s, blue)});
     }
 
-    void selTextLeavesNoUndoStep() {
-        Pane p(false);
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        e.setFocus();
-        QTest::keyClicks(&e, "ab");
-        QVERIFY(e.document()->isUndoAvailable());
-        dopisz(e, "c");
-        QVERIFY(!e.document()->isUndoAvailable());
-        e.undo();
-        QCOMPARE(e.Lines().Text(), "abc");
-        e.Lines().Add("d");
-        QVERIFY(!e.document()->isUndoAvailable());
-        QCOMPARE(e.Lines().Text(), "abc\nd");
-    }
-
+    // Collapsing a selection that is not there keeps the format waiting at the insertion point.
     void selLengthZeroKeepsTheCaretFormat() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "ab");
-        e.SelAttributes().SetColor(clBlue);
+        e.SetSelText(u"ab"_s);
+        setSizeAndOffset(e, 140, -42);
         e.SetSelLength(0);
-        QCOMPARE(e.SelAttributes().Color(), clBlue);
-        dopisz(e, "c");
-        TRichAttributes blue = kBase;
-        blue.Color = clBlue;
-        compareRuns(e.Runs(), {run("ab", kBase), run("c", blue)});
+        QCOMPARE(caretRecord(e).yOffset, LONG(-42));
+        e.SetSelText(u"c"_s);
+        TRichAttributes lowered = kBase;
+        lowered.HeightTwips = 140;
+        lowered.OffsetTwips = -42;
+        compareRuns(e.Runs(), {run(u"ab"_s, kBase), run(u"c"_s, lowered)});
     }
 
-    void selLengthZeroCollapsesToTheStart() {
+    // A length selects from the start of the selection on (backwards when negative), clamped to
+    // the text; 0 collapses the selection to its start.
+    void selLengthSelectsFromTheStart() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "abcdef");
-        e.SetSelStart(4);
-        e.SetSelLength(-3); // selected leftwards
-        QCOMPARE(e.SelStart(), 1);
+        e.SetSelText(u"abcdef"_s);
+        e.SetSelLength(-3);
+        QCOMPARE(e.SelStart(), 3);
         QCOMPARE(e.SelLength(), 3);
-        QCOMPARE(e.SelText(), "bcd");
+        QCOMPARE(e.SelText(), u"def"_s);
         e.SetSelLength(0);
-        QCOMPARE(e.SelStart(), 1);
+        QCOMPARE(e.SelStart(), 3);
         QCOMPARE(e.SelLength(), 0);
+        e.SetSelLength(2);
+        QCOMPARE(e.SelText(), u"de"_s);
+        e.SetSelLength(100);
+        QCOMPARE(e.SelText(), u"def"_s);
+        e.SetSelLength(-100);
+        QCOMPARE(e.SelStart(), 0);
+        QCOMPARE(e.SelText(), u"abc"_s);
     }
 
-    void selLengthZeroScrollsTheCaretIntoView() {
-        Pane p;
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        dopisz(e, "first");
-        for (int i = 0; i < 40; ++i)
-            e.Lines().Add(QString::number(i));
-        QScrollBar* bar = e.verticalScrollBar();
-        QVERIFY(bar->maximum() > 0);
-        bar->setValue(0);
-        QVERIFY(!e.viewport()->rect().contains(e.cursorRect()));
-        e.SetSelLength(0);
-        QVERIFY(bar->value() > 0);
-        QVERIFY(e.viewport()->rect().contains(e.cursorRect()));
-    }
-
-    // Paragraphs as the dialog builds them: one break per Add, none doubled, the added text in
+    // Paragraphs as a description is built: one break per Add, none doubled, the added text in
     // the format in force at the end, the caret after it.
     void linesAddMakesOneBreakPerParagraph() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "one");
-        kolor(e, clBlue, fsItalic);
-        dopisz(e, ".");
-        e.Lines().Add("Two");
-        kolor(e, clBlack, 0);
-        dopisz(e, " more.");
-        e.Lines().Add("");
-        dopisz(e, "three.");
-        e.Lines().Add("Four");
-        dopisz(e, " end");
+        e.SetSelText(u"one"_s);
+        e.SelAttributes().SetColor(clBlue);
+        e.SelAttributes().SetStyle(fsItalic);
+        e.SetSelText(u"."_s);
+        e.Lines().Add(u"Two"_s);
+        e.SelAttributes().SetColor(clBlack);
+        e.SelAttributes().SetStyle(0);
+        e.SetSelText(u" more."_s);
+        e.Lines().Add(QString());
+        e.SetSelText(u"three."_s);
+        e.Lines().Add(u"Four"_s);
+        e.SetSelText(u" end"_s);
 
         QCOMPARE(e.Lines().Count(), 4);
         QCOMPARE(e.document()->blockCount(), 4);
-        QCOMPARE(e.Lines().Text(), "one.\nTwo more.\nthree.\nFour end");
+        QCOMPARE(e.Lines().Text(), u"one.\nTwo more.\nthree.\nFour end"_s);
         QCOMPARE(e.SelStart(), e.document()->characterCount() - 1);
         TRichAttributes blueItalic = kBase;
         blueItalic.Color = clBlue;
         blueItalic.Style = fsItalic;
         TRichAttributes black = kBase;
         black.Color = clBlack;
-        compareRuns(e.Runs(),
-                    {run("one", kBase), run(".", blueItalic), run("Two", blueItalic, 1),
-                     run(" more.", black, 1), run("three.", black, 2), run("Four end", black, 3)});
+        compareRuns(e.Runs(), {run(u"one"_s, kBase), run(u"."_s, blueItalic),
+                               run(u"Two"_s, blueItalic, 1), run(u" more."_s, black, 1),
+                               run(u"three."_s, black, 2), run(u"Four end"_s, black, 3)});
     }
 
     void linesAddGoesToTheEndWhereverTheCaretIs() {
         Pane p;
         TRichEdit& e = *p.edit;
         e.SelAttributes().SetColor(clRed);
-        dopisz(e, "ab");
-        e.SetSelStart(0);
-        e.SelAttributes().SetColor(clBlue); // pending at the start, not in force at the end
-        e.Lines().Add("c");
+        e.SetSelText(u"ab"_s);
+        select(e, 0, 0);
+        e.SelAttributes().SetColor(clBlue); // waiting at the start, not in force at the end
+        e.Lines().Add(u"c"_s);
         TRichAttributes red = kBase;
         red.Color = clRed;
-        compareRuns(e.Runs(), {run("ab", red), run("c", red, 1)});
+        compareRuns(e.Runs(), {run(u"ab"_s, red), run(u"c"_s, red, 1)});
         QCOMPARE(e.SelStart(), 4);
     }
 
     void linesAddToAnEmptyControlFillsItsFirstParagraph() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.Lines().Add("");
+        e.Lines().Add(QString());
         QCOMPARE(e.Lines().Count(), 0);
-        e.Lines().Add("only");
+        e.Lines().Add(u"only"_s);
         QCOMPARE(e.Lines().Count(), 1);
         QCOMPARE(e.document()->blockCount(), 1);
-        QCOMPARE(e.Lines()[0], "only");
+        QCOMPARE(e.Lines()[0], u"only"_s);
         QVERIFY_THROWS_EXCEPTION(Exception, e.Lines()[1]);
         QVERIFY_THROWS_EXCEPTION(Exception, e.Lines()[-1]);
     }
@@ -599,8 +541,8 @@ private slots:
         QTest::addColumn<int>("pitch");
         QTest::newRow("10 pt subscript")
             << QByteArray("Times New Roman") << 238 << 140 << -42 << clBlack << 0u << 0;
-        QTest::newRow("drifted") << QByteArray("Times New Roman") << 238 << 195 << -41 << clBlue
-                                 << quint32(CFE_ITALIC) << 0;
+        QTest::newRow("odd twips") << QByteArray("Times New Roman") << 238 << 195 << -41 << clBlue
+                                   << quint32(CFE_ITALIC) << 0;
         QTest::newRow("odd twips raised") << QByteArray("Symbol") << 2 << 137 << 41
                                           << RGBColor(1, 2, 3) << quint32(CFE_UNDERLINE) << 18;
         QTest::newRow("every effect")
@@ -617,7 +559,7 @@ private slots:
         QFETCH(int, pitch);
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "before");
+        e.SetSelText(u"before"_s);
         CHARFORMAT in = emptyRecord();
         in.dwMask = CFM_ALL;
         in.dwEffects = effects;
@@ -642,7 +584,7 @@ private slots:
         QCOMPARE(QByteArray(out.szFaceName), face);
 
         // The text inserted next carries exactly that.
-        dopisz(e, "after");
+        e.SetSelText(u"after"_s);
         const TRichAttributes a = e.Runs().back().Attributes;
         QCOMPARE(a.HeightTwips, height);
         QCOMPARE(a.OffsetTwips, offset);
@@ -663,21 +605,20 @@ private slots:
         cf.yOffset = 99;
         std::strcpy(cf.szFaceName, "Courier New");
         QCOMPARE(e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf), LRESULT(1));
-        dopisz(e, "x");
+        e.SetSelText(u"x"_s);
         TRichAttributes expected = kBase;
         expected.Color = clGreen;
         expected.Style = fsBold | fsUnderline;
-        compareRuns(e.Runs(), {run("x", expected)});
+        compareRuns(e.Runs(), {run(u"x"_s, expected)});
     }
 
     void formatRecordOfAMixedSelectionMasksWhatDiffers() {
         Pane p;
         TRichEdit& e = *p.edit;
-        dopisz(e, "a");
+        e.SetSelText(u"a"_s);
         e.SelAttributes().SetColor(clBlue);
-        dopisz(e, "b");
-        e.SetSelStart(0);
-        e.SetSelLength(2);
+        e.SetSelText(u"b"_s);
+        select(e, 0, 2);
         CHARFORMAT cf = emptyRecord();
         const LRESULT mask = e.Perform(EM_GETCHARFORMAT, SCF_SELECTION, &cf);
         QCOMPARE(DWORD(mask), CFM_ALL & ~CFM_COLOR);
@@ -720,17 +661,18 @@ private slots:
         const CHARFORMAT copy = cf;
         QCOMPARE(e.Perform(msg, WPARAM(wParam), null ? nullptr : &cf), LRESULT(0));
         QCOMPARE(std::memcmp(&cf, &copy, sizeof cf), 0);
-        dopisz(e, "x");
-        compareRuns(e.Runs(), {run("x", kBase)});
+        e.SetSelText(u"x"_s);
+        compareRuns(e.Runs(), {run(u"x"_s, kBase)});
     }
 
+    // The control keeps the whole face name; the record holds what fits, cut between characters.
     void faceNameIsCutToTheRecord_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("31 bytes fit") << QString(31, u'n') << QByteArray(31, 'n');
         QTest::newRow("longer") << QString(40, u'n') << QByteArray(31, 'n');
         QTest::newRow("not inside a character")
-            << QString(30, u'n') + u"ż"_qs << QByteArray(30, 'n');
+            << QString(30, u'n') + u"ż"_s << QByteArray(30, 'n');
     }
     void faceNameIsCutToTheRecord() {
         QFETCH(QString, name);
@@ -738,61 +680,11 @@ private slots:
         Pane p;
         TRichEdit& e = *p.edit;
         e.SelAttributes().SetName(name.toStdString());
-        QCOMPARE(e.SelAttributes().Name(), name.toStdString());
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(QByteArray(cf.szFaceName, int(::strnlen(cf.szFaceName, LF_FACESIZE))), stored);
         QCOMPARE(cf.szFaceName[LF_FACESIZE - 1], '\0');
-    }
-
-    // The vertical position step: sizes and offsets in twips after each call, and the run
-    // written after it carrying exactly them in the face it was in.
-    void indeksScalesAndOffsets_data() {
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<int>("start");
-        QTest::addColumn<QList<int>>("positions");
-        QTest::addColumn<QList<int>>("heights");
-        QTest::addColumn<QList<int>>("offsets");
-        QTest::newRow("subscript at 10 pt") << "Times New Roman" << 200 << QList<int>{-1, 0}
-                                            << QList<int>{140, 200} << QList<int>{-42, 0};
-        QTest::newRow("superscript at 10 pt") << "Times New Roman" << 200 << QList<int>{1, 0}
-                                              << QList<int>{140, 200} << QList<int>{42, 0};
-        // 195 * 0.7 lies just below 136.5, as 0.7 is held just below itself.
-        QTest::newRow("drift from 195 twips")
-            << "Times New Roman" << 195 << QList<int>{-1, 0, -1, 0, -1, 0}
-            << QList<int>{136, 194, 136, 194, 136, 194} << QList<int>{-41, 0, -41, 0, -41, 0};
-        QTest::newRow("subscript after omega")
-            << "Symbol" << 200 << QList<int>{-1, 0} << QList<int>{140, 200} << QList<int>{-42, 0};
-    }
-    void indeksScalesAndOffsets() {
-        QFETCH(QString, face);
-        QFETCH(int, start);
-        QFETCH(QList<int>, positions);
-        QFETCH(QList<int>, heights);
-        QFETCH(QList<int>, offsets);
-        Pane p;
-        TRichEdit& e = *p.edit;
-        const bool symbol = face == "Symbol";
-        czcionka(e, symbol ? SYMBOL_CHARSET : EASTEUROPE_CHARSET, face.toStdString(), 10);
-        kolor(e, clBlack, 0);
-        CHARFORMAT size = emptyRecord();
-        size.dwMask = CFM_SIZE;
-        size.yHeight = start;
-        e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &size);
-        dopisz(e, "w");
-
-        for (int i = 0; i < positions.size(); ++i) {
-            indeks(e, positions[i]);
-            const CHARFORMAT cf = caretRecord(e);
-            QCOMPARE(cf.yHeight, LONG(heights[i]));
-            QCOMPARE(cf.yOffset, LONG(offsets[i]));
-            dopisz(e, QString::number(i % 10));
-            const TRichAttributes a = e.Runs().back().Attributes;
-            QCOMPARE(a.HeightTwips, heights[i]);
-            QCOMPARE(a.OffsetTwips, offsets[i]);
-            QCOMPARE(a.Name, face.toStdString());
-            QCOMPARE(a.Color, clBlack);
-        }
-        QCOMPARE(e.Runs().size(), std::size_t(positions.size() + 1));
+        e.SetSelText(u"x"_s);
+        QCOMPARE(e.Runs().back().Attributes.Name, name.toStdString());
     }
 
     // On screen a run is its height in twips at 15 twips a pixel, and its offset moves it by
@@ -811,14 +703,10 @@ private slots:
         Pane p;
         TRichEdit& e = *p.edit;
         QVERIFY(p.show());
-        CHARFORMAT cf = emptyRecord();
-        cf.dwMask = CFM_SIZE | CFM_OFFSET;
-        cf.yHeight = height;
-        e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf);
-        dopisz(e, "xxx");
-        cf.yOffset = offset;
-        e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf);
-        dopisz(e, "xxx");
+        setSizeAndOffset(e, height, 0);
+        e.SetSelText(u"xxx"_s);
+        setSizeAndOffset(e, height, offset);
+        e.SetSelText(u"xxx"_s);
 
         const QTextBlock block = e.document()->begin();
         const QTextLine line = block.layout()->lineAt(0);
@@ -841,151 +729,19 @@ private slots:
         const double shift = inkRow(img, x1 + 1, x2) - inkRow(img, x0, x1 - 1);
         const double expected = -offset / 15.0;
         QVERIFY2(std::abs(shift - expected) <= 0.6,
-                 qPrintable(QStringLiteral("shifted %1 px, expected %2").arg(shift).arg(expected)));
+                 qPrintable(u"shifted %1 px, expected %2"_s.arg(shift).arg(expected)));
     }
 
-    void wrapsAtTheControlWidth_data() {
-        QTest::addColumn<bool>("wordWrap");
-        QTest::newRow("wrapping") << true;
-        QTest::newRow("not wrapping") << false;
-    }
-    void wrapsAtTheControlWidth() {
-        QFETCH(bool, wordWrap);
-        Pane p(true, ssVertical, true, wordWrap);
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        QString words;
-        for (int i = 0; i < 40; ++i)
-            words += "word ";
-        dopisz(e, words);
-        const QTextLayout* layout = e.document()->begin().layout();
-        QCOMPARE(layout->lineCount() > 1, wordWrap);
-        if (wordWrap)
-            for (int i = 0; i < layout->lineCount(); ++i)
-                QVERIFY(layout->lineAt(i).naturalTextWidth() <= e.viewport()->width());
-    }
-
-    void verticalScrollBarShowsAsAsked_data() {
-        QTest::addColumn<TScrollStyle>("bars");
-        QTest::addColumn<bool>("hide");
-        QTest::addColumn<int>("paragraphs");
-        QTest::addColumn<bool>("visible");
-        QTest::newRow("vertical, short text") << ssVertical << true << 2 << false;
-        QTest::newRow("vertical, long text") << ssVertical << true << 40 << true;
-        QTest::newRow("vertical kept, short text") << ssVertical << false << 2 << true;
-        QTest::newRow("none, long text") << ssNone << true << 40 << false;
-    }
-    void verticalScrollBarShowsAsAsked() {
-        QFETCH(TScrollStyle, bars);
-        QFETCH(bool, hide);
-        QFETCH(int, paragraphs);
-        QFETCH(bool, visible);
-        Pane p(true, bars, hide);
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        for (int i = 0; i < paragraphs; ++i)
-            e.Lines().Add(QString::number(i));
-        QTRY_COMPARE(e.verticalScrollBar()->isVisible(), visible);
-        QVERIFY(!e.horizontalScrollBar()->isVisible());
-    }
-
-    // Nothing the user types, deletes, cuts or pastes changes the text of a read-only control.
-    void readOnlyIgnoresEditing_data() {
-        QTest::addColumn<QTestEventList>("events");
-        QTestEventList typing;
-        typing.addKeyClicks("xyz");
-        QTestEventList backspace;
-        backspace.addKeyClick(Qt::Key_End);
-        backspace.addKeyClick(Qt::Key_Backspace);
-        QTestEventList del;
-        del.addKeyClick(Qt::Key_Home);
-        del.addKeyClick(Qt::Key_Delete);
-        QTestEventList paste;
-        paste.addKeyClick(Qt::Key_V, Qt::ControlModifier);
-        paste.addKeyClick(Qt::Key_Insert, Qt::ShiftModifier);
-        QTestEventList cut;
-        cut.addKeyClick(Qt::Key_Home);
-        cut.addKeyClick(Qt::Key_End, Qt::ShiftModifier);
-        cut.addKeyClick(Qt::Key_X, Qt::ControlModifier);
-        cut.addKeyClick(Qt::Key_Delete);
-        QTestEventList enter;
-        enter.addKeyClick(Qt::Key_Return);
-        enter.addKeyClick(Qt::Key_Enter);
-        QTest::newRow("typing") << typing;
-        QTest::newRow("backspace") << backspace;
-        QTest::newRow("delete") << del;
-        QTest::newRow("paste") << paste;
-        QTest::newRow("cut") << cut;
-        QTest::newRow("enter") << enter;
-    }
-    void readOnlyIgnoresEditing() {
-        QFETCH(QTestEventList, events);
+    // Selected by the user, Symbol text is copied as shown and read by the program as inserted.
+    void selectionCopiesWhatIsShownAndReadsWhatWasInserted() {
         Pane p;
         TRichEdit& e = *p.edit;
         QVERIFY(p.show());
-        dopisz(e, "Hello");
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        dopisz(e, "w");
-        QApplication::clipboard()->setText("pasted");
-        e.setFocus();
-        events.simulate(&e);
-        QCOMPARE(e.toPlainText(), u"Helloω"_qs);
-        QCOMPARE(e.Lines().Text(), "Hellow");
-    }
+        e.SetSelText(u"ab "_s);
+        setFace(e, SYMBOL_CHARSET, "Symbol");
+        e.SetSelText(u"w"_s);
 
-    // The same editing on an editable control does change it: the events above do reach it.
-    void editableControlTakesTyping() {
-        Pane p(false);
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        dopisz(e, "Hello");
-        e.setFocus();
-        QTest::keyClicks(&e, "xy");
-        QTest::keyClick(&e, Qt::Key_Backspace);
-        QCOMPARE(e.Lines().Text(), "Hellox");
-    }
-
-    // A letter typed after a Greek one takes that character's format, remembered letter and
-    // all; it must still read back as the letter typed.
-    void letterTypedIntoASymbolRunReadsAsTyped() {
-        Pane p(false);
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        dopisz(e, "w");
-        e.setFocus();
-        QTest::keyClicks(&e, "x");
-        QCOMPARE(e.toPlainText(), u"ωx"_qs);
-        QCOMPARE(e.Lines().Text(), "wx");
-    }
-
-    void clearStartsAfresh() {
-        Pane p;
-        TRichEdit& e = *p.edit;
-        dopisz(e, "a");
-        e.Lines().Add("b");
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        indeks(e, -1);
-        e.Lines().Clear();
-        QCOMPARE(e.Lines().Count(), 0);
-        QVERIFY(e.Runs().empty());
-        const CHARFORMAT cf = caretRecord(e);
-        QCOMPARE(cf.yHeight, LONG(200));
-        QCOMPARE(cf.yOffset, LONG(0));
-        QCOMPARE(QByteArray(cf.szFaceName), QByteArray("Times New Roman"));
-        dopisz(e, "x");
-        compareRuns(e.Runs(), {run("x", kBase)});
-    }
-
-    void selectingAndCopyingWork() {
-        Pane p;
-        TRichEdit& e = *p.edit;
-        QVERIFY(p.show());
-        dopisz(e, "ab ");
-        czcionka(e, SYMBOL_CHARSET, "Symbol", 10);
-        dopisz(e, "w");
-
-        // A drag over the whole line; what is copied is what is shown.
+        // A drag over the whole line.
         const QRect first = e.cursorRect(QTextCursor(e.document()));
         QTextCursor end(e.document());
         end.movePosition(QTextCursor::End);
@@ -995,45 +751,37 @@ private slots:
         QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, last.center() + QPoint(2, 0));
         QCOMPARE(e.SelStart(), 0);
         QCOMPARE(e.SelLength(), 4);
-        QCOMPARE(e.SelText(), "ab w");
+        QCOMPARE(e.SelText(), u"ab w"_s);
         QApplication::clipboard()->clear();
         QTest::keyClick(&e, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), u"ab ω"_qs);
-
-        e.setFocus();
-        QTest::keyClick(&e, Qt::Key_Home);
-        QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(&e, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(e.SelStart(), 0);
-        QCOMPARE(e.SelLength(), 2);
-        QTest::keyClick(&e, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), "ab");
+        QCOMPARE(QApplication::clipboard()->text(), u"ab ω"_s);
     }
 
-    // Enter with the focus in the control stays there and does not press the default button.
-    void enterStaysInTheControl() {
-        QDialog dialog;
-        dialog.resize(300, 200);
-        auto* ok = new QPushButton("OK", &dialog);
-        ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-        auto* e = new TRichEdit(&dialog, {.Left = 10,
-                                          .Top = 40,
-                                          .Width = 200,
-                                          .Height = 100,
-                                          .Font = kTimes13,
-                                          .ReadOnly = true,
-                                          .TabOrder = 1});
-        dopisz(*e, "text");
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        e->setFocus();
-        QTest::keyClick(e, Qt::Key_Return);
-        QVERIFY(dialog.isVisible());
-        QCOMPARE(dialog.result(), 0);
-        ok->setFocus();
-        QTest::keyClick(ok, Qt::Key_Return);
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    // Filled before it is shown, the control keeps its caret where the filling left it, at the
+    // end; once shown, the view and the caret are at the beginning.
+    void firstShowStartsAtTheTop() {
+        Pane p;
+        TRichEdit& e = *p.edit;
+        e.SetSelText(u"first"_s);
+        for (int i = 0; i < 40; ++i)
+            e.Lines().Add(u"paragraph %1"_s.arg(i));
+        const int end = e.document()->characterCount() - 1;
+        QCOMPARE(e.SelStart(), end);
+        QVERIFY(p.show());
+        QScrollBar* bar = e.verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(e.SelStart(), 0);
+        QCOMPARE(e.SelLength(), 0);
+        // And it stays there once everything pending has run.
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), 0);
+
+        // Only the first showing: the reader's own place survives the window being shown again.
+        bar->setValue(bar->maximum());
+        p.parent->hide();
+        QVERIFY(p.show());
+        QCOMPARE(bar->value(), bar->maximum());
     }
 };
 

@@ -30,7 +30,7 @@ public:
 };
 
 // Which scroll bars a text control shows.
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollStyle { ssNone, ssVertical };
 
 // Controls record their place in the tab order on their widget under this dynamic property
 // (an int); a form chains keyboard focus through its controls in that order.

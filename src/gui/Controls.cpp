@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "ControlSupport.h"
 #include "QtBridge.h"
 
 #include <QApplication>
@@ -11,33 +12,11 @@
 #include <QProxyStyle>
 #include <QRadioButton>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
+#include <QStyleOption>
 
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
-
-void recordTabOrder(QWidget* w, int tabOrder) {
-    if (tabOrder >= 0)
-        w->setProperty(kTabOrderProperty, tabOrder);
-}
-
-// The font's colour goes to the active and inactive palette only, so that a disabled control
-// still shows the style's greyed text.
-void applyFont(QWidget* w, const std::optional<TFont>& font,
-               std::initializer_list<QPalette::ColorRole> roles) {
-    if (!font)
-        return;
-    w->setFont(ToQFont(*font));
-    QPalette pal = w->palette();
-    const QColor colour = ToQColor(font->Color, pal);
-    for (QPalette::ColorRole role : roles) {
-        pal.setColor(QPalette::Active, role, colour);
-        pal.setColor(QPalette::Inactive, role, colour);
-    }
-    w->setPalette(pal);
-}
 
 // Trackbars page on a left click in the channel and never jump to the click, whatever the
 // platform style would do; their thumb takes its thickness from the control. One instance serves
@@ -92,8 +71,7 @@ TTrackBar::TTrackBar(QWidget* parent, const Props& p)
     setTickInterval(p.Frequency);
     setSingleStep(p.LineSize);
     setPageStep(p.PageSize);
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
-    recordTabOrder(this, p.TabOrder);
+    Place(this, p);
 }
 
 void TTrackBar::keyPressEvent(QKeyEvent* e) {
@@ -126,18 +104,12 @@ void TTrackBar::keyPressEvent(QKeyEvent* e) {
     QSlider::keyPressEvent(e);
 }
 
-QRect TTrackBar::ThumbRect() const {
-    QStyleOptionSlider opt;
-    initStyleOption(&opt);
-    return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 TRadioGroup::TRadioGroup(QWidget* parent, const Props& p)
     : QGroupBox(p.Caption, parent), items_(p.Items), columns_(std::max(1, p.Columns)),
       tabOrder_(p.TabOrder), group_(new QButtonGroup(this)) {
-    applyFont(this, p.Font, {QPalette::WindowText, QPalette::ButtonText});
+    ApplyFont(this, p.Font, {QPalette::WindowText, QPalette::ButtonText});
     group_->setExclusive(true);
     for (int i = 0; i < items_.size(); ++i) {
         auto* button = new QRadioButton(items_[i], this);
@@ -149,8 +121,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const Props& p)
         if (checked)
             passTabStopToChecked();
     });
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
-    recordTabOrder(this, p.TabOrder);
+    Place(this, p);
     SetItemIndex(p.ItemIndex);
     passTabStopToChecked();
     arrangeButtons();
@@ -161,17 +132,8 @@ int TRadioGroup::ItemIndex() const {
 }
 
 void TRadioGroup::SetItemIndex(int index) {
-    const int count = int(buttons_.size());
-    index = std::clamp(index, -1, count - 1);
-    if (index >= 0) {
+    if (index >= 0 && index < int(buttons_.size()))
         buttons_[std::size_t(index)]->setChecked(true);
-    } else if (QAbstractButton* checked = group_->checkedButton()) {
-        // An exclusive group refuses to uncheck its last checked button.
-        group_->setExclusive(false);
-        checked->setChecked(false);
-        group_->setExclusive(true);
-        passTabStopToChecked();
-    }
 }
 
 void TRadioGroup::passTabStopToChecked() {
@@ -215,13 +177,6 @@ void TRadioGroup::arrangeButtons() {
 void TRadioGroup::resizeEvent(QResizeEvent* e) {
     QGroupBox::resizeEvent(e);
     arrangeButtons();
-}
-
-void TRadioGroup::changeEvent(QEvent* e) {
-    QGroupBox::changeEvent(e);
-    // The frame's title takes more or less room with another font or style.
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
-        arrangeButtons();
 }
 
 bool TRadioGroup::eventFilter(QObject* watched, QEvent* e) {
@@ -268,12 +223,7 @@ TCustomLabel::TCustomLabel(QWidget* parent, const QString& caption,
     : QLabel(parent), caption_(caption), font_(font), autoSize_(autoSize) {
     setTextFormat(Qt::PlainText);
     setMargin(0);
-    applyFont(this, font, {QPalette::WindowText});
-}
-
-void TCustomLabel::SetCaption(const QString& caption) {
-    caption_ = caption;
-    showCaption();
+    ApplyFont(this, font, {QPalette::WindowText});
 }
 
 void TCustomLabel::showCaption() {
@@ -286,26 +236,15 @@ void TCustomLabel::showCaption() {
         resize(sizeHint());
 }
 
-void TCustomLabel::changeEvent(QEvent* e) {
-    QLabel::changeEvent(e);
-    if (autoSize_ && e->type() == QEvent::FontChange)
-        showCaption();
-}
-
 TLabel::TLabel(QWidget* parent, const Props& p)
     : TCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
     setFocusPolicy(Qt::NoFocus);
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    if (p.Alignment == taCenter)
-        horizontal = Qt::AlignHCenter;
-    else if (p.Alignment == taRightJustify)
-        horizontal = Qt::AlignRight;
-    setAlignment(horizontal | Qt::AlignTop);
+    setAlignment((p.Alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     setWordWrap(p.WordWrap);
     setCursor(p.Cursor);
     if (p.ShowHint)
         setToolTip(p.Hint);
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
+    Place(this, p);
     showCaption();
 }
 
@@ -313,9 +252,8 @@ TStaticText::TStaticText(QWidget* parent, const Props& p)
     : TCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
     setFocusPolicy(p.TabStop ? Qt::StrongFocus : Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
+    Place(this, p);
     showCaption();
-    recordTabOrder(this, p.TabOrder);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -324,7 +262,7 @@ TBevel::TBevel(QWidget* parent, const Props& p)
     : QWidget(parent), shape_(p.Shape), style_(p.Style) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
+    Place(this, p);
     lower();
 }
 
@@ -339,44 +277,21 @@ void TBevel::paintEvent(QPaintEvent*) {
     auto across = [&](int y, int x0, int x1, const QColor& c) {
         painter.fillRect(x0, y, x1 - x0 + 1, 1, c);
     };
-    auto down = [&](int x, int y0, int y1, const QColor& c) {
-        painter.fillRect(x, y0, 1, y1 - y0 + 1, c);
-    };
     auto outline = [&](int x0, int y0, int x1, int y1, const QColor& c) {
         across(y0, x0, x1, c);
         across(y1, x0, x1, c);
-        down(x0, y0, y1, c);
-        down(x1, y0, y1, c);
+        painter.fillRect(x0, y0, 1, y1 - y0 + 1, c);
+        painter.fillRect(x1, y0, 1, y1 - y0 + 1, c);
     };
     switch (shape_) {
-    case bsBox:
-        across(0, 0, right, first);
-        down(0, 0, bottom, first);
-        across(bottom, 0, right, second);
-        down(right, 0, bottom, second);
-        break;
     case bsFrame:
         // An etched groove: the second colour one pixel down and right of the first.
         outline(1, 1, right, bottom, second);
         outline(0, 0, right - 1, bottom - 1, first);
         break;
-    case bsTopLine:
-        across(0, 0, right, first);
-        across(1, 0, right, second);
-        break;
     case bsBottomLine:
         across(bottom - 1, 0, right, first);
         across(bottom, 0, right, second);
-        break;
-    case bsLeftLine:
-        down(0, 0, bottom, first);
-        down(1, 0, bottom, second);
-        break;
-    case bsRightLine:
-        down(right - 1, 0, bottom, first);
-        down(right, 0, bottom, second);
-        break;
-    case bsSpacer:
         break;
     }
 }
@@ -385,7 +300,7 @@ void TBevel::paintEvent(QPaintEvent*) {
 
 TButton::TButton(QWidget* parent, const Props& p)
     : QPushButton(p.Caption, parent), modalResult_(p.ModalResult) {
-    applyFont(this, p.Font, {QPalette::ButtonText});
+    ApplyFont(this, p.Font, {QPalette::ButtonText});
     // Qt makes every push button in a dialog the default while it has the focus; here only the
     // button marked Default ever is.
     setAutoDefault(false);
@@ -396,66 +311,29 @@ TButton::TButton(QWidget* parent, const Props& p)
         if (auto* dialog = qobject_cast<QDialog*>(window()))
             dialog->done(modalResult_);
     });
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
-    recordTabOrder(this, p.TabOrder);
+    Place(this, p);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-TMemo::TMemo(QWidget* parent, const Props& p)
-    : QPlainTextEdit(parent), wantReturns_(p.WantReturns) {
-    applyFont(this, p.Font, {QPalette::Text});
+TMemo::TMemo(QWidget* parent, const Props& p) : QPlainTextEdit(parent) {
+    ApplyFont(this, p.Font, {QPalette::Text});
     if (p.Color) {
         QPalette pal = palette();
         pal.setColor(QPalette::Base, ToQColor(*p.Color, pal));
         setPalette(pal);
     }
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    const bool vertical = p.ScrollBars == ssVertical || p.ScrollBars == ssBoth;
-    const bool horizontal = p.ScrollBars == ssHorizontal || p.ScrollBars == ssBoth;
-    // The classic control shows a scroll bar it was given even when there is nothing to scroll,
-    // and a horizontal one means long lines run on instead of wrapping.
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(horizontal ? NoWrap : WidgetWidth);
-    setTabChangesFocus(true);
-    SetLines(p.Lines);
-    SetReadOnly(p.ReadOnly);
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
-    recordTabOrder(this, p.TabOrder);
+    ShowScrollBars(this, p.ScrollBars);
+    setPlainText(p.Lines.join(u'\n'));
+    MakeReadOnlyText(this);
+    Place(this, p);
 }
 
 QStringList TMemo::Lines() const {
     if (document()->isEmpty())
         return {};
     return toPlainText().split(u'\n');
-}
-
-void TMemo::SetLines(const QStringList& lines) {
-    setPlainText(lines.join(u'\n'));
-}
-
-void TMemo::SetReadOnly(bool readOnly) {
-    setReadOnly(readOnly);
-    // Qt's read-only mode allows selecting with the mouse only.
-    if (readOnly)
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-}
-
-void TMemo::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (!wantReturns_ && !(e->modifiers() & Qt::ControlModifier)) {
-            e->ignore(); // for the dialog's default button
-            return;
-        }
-        // Shift+Enter would otherwise make a line separator inside the paragraph, which is not
-        // a line of its own.
-        if (!isReadOnly())
-            insertPlainText(QStringLiteral("\n"));
-        e->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -468,11 +346,14 @@ int TPicture::Height() const {
     return bitmap_ ? bitmap_->Height() : image_.height();
 }
 
-TImage::TImage(QWidget* parent, const Props& p)
-    : QWidget(parent), stretch_(p.Stretch), center_(p.Center), proportional_(p.Proportional) {
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
-    if (!p.Picture.isEmpty())
-        LoadPicture(p.Picture);
+TImage::TImage(QWidget* parent, const Props& p) : QWidget(parent), stretch_(p.Stretch) {
+    Place(this, p);
+    if (p.Picture.isEmpty())
+        return;
+    picture_.image_ = QImage(p.Picture);
+    if (picture_.image_.isNull())
+        throw Exception("Cannot load the picture " + p.Picture.toStdString());
+    pictureChanged();
 }
 
 TCanvas& TImage::Canvas() {
@@ -490,53 +371,24 @@ TCanvas& TImage::Canvas() {
     return picture_.bitmap_->Canvas();
 }
 
-void TImage::LoadPicture(const QString& path) {
-    QImage image(path);
-    if (image.isNull())
-        throw Exception("Cannot load the picture " + path.toStdString());
-    picture_.bitmap_.reset();
-    picture_.image_ = std::move(image);
-    pictureChanged();
-}
-
 void TImage::pictureChanged() {
     // A picture that covers the whole control hides whatever lies beneath it, so Qt need not
     // paint the parent's background first: that halves the cost of every animation frame.
-    const bool covers = !picture_.Empty() && !picture_.Image().hasAlphaChannel() &&
-                        destRect(picture_.Width(), picture_.Height()).contains(rect());
+    const bool covers =
+        !picture_.Empty() && !picture_.Image().hasAlphaChannel() && destRect().contains(rect());
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
 
-QRect TImage::destRect(int pictureWidth, int pictureHeight) const {
-    int w = pictureWidth;
-    int h = pictureHeight;
-    const int cw = width();
-    const int ch = height();
-    if (stretch_ || (proportional_ && (w > cw || h > ch))) {
-        if (proportional_ && w > 0 && h > 0) {
-            if (qint64(cw) * h > qint64(ch) * w) {
-                w = int(qint64(ch) * w / h);
-                h = ch;
-            } else {
-                h = int(qint64(cw) * h / w);
-                w = cw;
-            }
-        } else {
-            w = cw;
-            h = ch;
-        }
-    }
-    const int x = center_ ? (cw - w) / 2 : 0;
-    const int y = center_ ? (ch - h) / 2 : 0;
-    return {x, y, w, h};
+QRect TImage::destRect() const {
+    return stretch_ ? rect() : QRect(0, 0, picture_.Width(), picture_.Height());
 }
 
 void TImage::paintEvent(QPaintEvent*) {
     if (picture_.Empty() || picture_.Width() <= 0 || picture_.Height() <= 0)
         return;
     QPainter painter(this);
-    const QRect dest = destRect(picture_.Width(), picture_.Height());
+    const QRect dest = destRect();
     if (const TBitmap* bitmap = picture_.Bitmap()) {
         // The raster's words are already 0xFFRRGGBB rows without padding: show them in place.
         const QImage view(reinterpret_cast<const uchar*>(bitmap->Bits()), bitmap->Width(),

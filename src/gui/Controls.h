@@ -26,8 +26,8 @@
 
 class QButtonGroup;
 
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
-enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TAlignment { taLeftJustify, taCenter };
+enum TBevelShape { bsFrame, bsBottomLine };
 enum TBevelStyle { bsLowered, bsRaised };
 
 // A horizontal slider over integer positions, with a tick mark at every Frequency-th position
@@ -56,13 +56,8 @@ public:
     int Position() const { return value(); }
     void SetPosition(int position) { setValue(position); }
     int Min() const { return minimum(); }
-    void SetMin(int min) { setMinimum(min); }
     int Max() const { return maximum(); }
-    void SetMax(int max) { setMaximum(max); }
     int ThumbLength() const { return thumbLength_; }
-
-    // Where the thumb is drawn, in the control's pixels.
-    QRect ThumbRect() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -81,8 +76,8 @@ private:
 // chains the widgets carrying the property with QWidget::setTabOrder chains that button. When the
 // selection moves, the newly checked button takes over the old one's place in the focus chain
 // and its property, so Tab and Shift+Tab enter and leave the group in one step from either side.
-// Focus given to the group itself passes on to that button. The arrow keys move the selection,
-// wrapping round: Up and Left to the previous item, Down and Right to the next.
+// The arrow keys move the selection, wrapping round: Up and Left to the previous item, Down and
+// Right to the next.
 class TRadioGroup : public QGroupBox {
 public:
     struct Props {
@@ -100,17 +95,14 @@ public:
 
     TRadioGroup(QWidget* parent, const Props& p);
 
-    // The checked item, -1 when none is. Setting a value out of range clamps it to -1 or to
-    // the last item.
+    // The checked item, -1 when none is. Setting an index out of range changes nothing.
     int ItemIndex() const;
     void SetItemIndex(int index);
     const QStringList& Items() const { return items_; }
-    int Columns() const { return columns_; }
     QRadioButton* Button(int index) const { return buttons_.at(std::size_t(index)); }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
-    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -131,15 +123,12 @@ private:
 class TCustomLabel : public QLabel {
 public:
     QString Caption() const { return caption_; }
-    void SetCaption(const QString& caption);
-    bool AutoSize() const { return autoSize_; }
 
 protected:
     TCustomLabel(QWidget* parent, const QString& caption, const std::optional<TFont>& font,
                  bool autoSize);
-    // Derived constructors call this once their wrapping and alignment are set.
+    // Derived constructors call this once their place, wrapping and alignment are set.
     void showCaption();
-    void changeEvent(QEvent* e) override;
 
 private:
     QString caption_;
@@ -188,9 +177,9 @@ public:
     TStaticText(QWidget* parent, const Props& p);
 };
 
-// An etched frame, box or rule. Its inside stays transparent, it takes neither focus nor mouse
-// input, and it sits below every sibling, so whatever it frames always shows above it. Lowered
-// draws the shadow line above or left of the light one; Raised the other way round.
+// An etched frame or a rule along the bottom edge. Its inside stays transparent, it takes neither
+// focus nor mouse input, and it sits below every sibling, so whatever it frames always shows above
+// it. Lowered draws the shadow line above or left of the light one; Raised the other way round.
 class TBevel : public QWidget {
 public:
     struct Props {
@@ -198,14 +187,13 @@ public:
         int Top = 0;
         int Width = 50;
         int Height = 50;
-        TBevelShape Shape = bsBox;
+        TBevelShape Shape = bsFrame;
         TBevelStyle Style = bsLowered;
     };
 
     TBevel(QWidget* parent, const Props& p);
 
     TBevelShape Shape() const { return shape_; }
-    TBevelStyle Style() const { return style_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -237,17 +225,14 @@ public:
     QString Caption() const { return text(); }
     bool Default() const { return isDefault(); }
     TModalResult ModalResult() const { return modalResult_; }
-    void SetModalResult(TModalResult r) { modalResult_ = r; }
 
 private:
     TModalResult modalResult_;
 };
 
-// A multi-line plain-text box with the usual sunken border. Lines wrap at the control's width.
-// ReadOnly text can still be selected and copied with the mouse and the keyboard. With
-// WantReturns, Enter belongs to the memo (a new line, or nothing at all when read-only) and never
-// reaches the dialog's default button; without it, Enter goes on to the dialog and Ctrl+Enter
-// makes the new line. Tab moves the focus on rather than typing a tab.
+// Lines of plain text to read, in a box with the usual sunken border. Lines wrap at the control's
+// width. The text can be selected and copied with the mouse and the keyboard, never changed; Enter
+// stays in the focused memo, and Tab moves the focus on.
 class TMemo : public QPlainTextEdit {
 public:
     struct Props {
@@ -259,27 +244,15 @@ public:
         std::optional<TFont> Font{};
         std::optional<TColor> Color{}; // background; the palette's base colour when not given
         int TabOrder = -1;
-        bool ReadOnly = false;
         TScrollStyle ScrollBars = ssNone;
-        bool WantReturns = true;
     };
 
     TMemo(QWidget* parent, const Props& p);
 
     QStringList Lines() const;
-    void SetLines(const QStringList& lines);
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly);
-    bool WantReturns() const { return wantReturns_; }
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
-
-private:
-    bool wantReturns_;
 };
 
-// What a TImage shows: nothing, a bitmap of the raster layer, or a picture loaded from a file or
+// What a TImage shows: nothing, a bitmap of the raster layer, or a picture read from a file or
 // resource. At most one of Bitmap() and Image() is set.
 class TPicture {
 public:
@@ -296,11 +269,10 @@ private:
 };
 
 // A picture control. Canvas() gives a raster to draw on: on first use it becomes a white bitmap
-// of the control's size, and the control repaints whenever something is drawn on it. A loaded
-// picture (LoadPicture, or Picture in the props) is shown as it is. Either kind is drawn from the
-// top-left corner at its natural size and clipped to the control, unless Stretch fills the
-// control with it, Proportional shrinks a picture too large to fit (keeping its shape) or Center
-// centres it. With no picture the control paints nothing.
+// of the control's size, and the control repaints whenever something is drawn on it. A picture
+// named in the props is read when the control is made and shown as it is. Either kind is drawn
+// from the top-left corner at its natural size and clipped to the control, unless Stretch fills
+// the control with it. With no picture the control paints nothing.
 class TImage : public QWidget {
 public:
     struct Props {
@@ -309,32 +281,24 @@ public:
         int Width = 105;
         int Height = 105;
         bool Stretch = false;
-        bool Center = false;
-        bool Proportional = false;
-        QString Picture{}; // a file or resource path, e.g. ":/side.jpg"; none when empty
+        // A file or resource path, e.g. ":/side.jpg"; none when empty. The control cannot be
+        // made (Exception) when it names no picture Qt can read.
+        QString Picture{};
     };
 
     TImage(QWidget* parent, const Props& p);
 
-    // Throws Exception when the control holds a loaded picture rather than a bitmap.
+    // Throws Exception when the control holds a picture read from a file rather than a bitmap.
     TCanvas& Canvas();
-    // Throws Exception when the file is missing or not a picture Qt can read.
-    void LoadPicture(const QString& path);
     const TPicture& Picture() const { return picture_; }
-
-    bool Stretch() const { return stretch_; }
-    bool Center() const { return center_; }
-    bool Proportional() const { return proportional_; }
 
 protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QRect destRect(int pictureWidth, int pictureHeight) const;
+    QRect destRect() const;
     void pictureChanged();
 
     TPicture picture_;
     bool stretch_;
-    bool center_;
-    bool proportional_;
 };

@@ -27,14 +27,17 @@ QFont ToQFont(const TFont& f) {
     } else {
         q.setFamilies({QString::fromStdString(n)});
     }
-    // A positive height counts the internal leading too; for these faces that is about a sixth.
-    const int pixels = f.Height < 0 ? -f.Height : (f.Height * 5 + 3) / 6;
+    const int pixels = PixelsOfFontHeight(f.Height);
     q.setPixelSize(pixels > 0 ? pixels : 13);
     q.setWeight(QFont::Weight(weight));
     q.setItalic(f.Style & fsItalic);
     q.setUnderline(f.Style & fsUnderline);
     q.setStrikeOut(f.Style & fsStrikeOut);
     return q;
+}
+
+int PixelsOfFontHeight(int height) {
+    return height < 0 ? -height : (height * 5 + 3) / 6;
 }
 
 bool IsSymbolFont(const std::string& name, TFontCharset charset) {

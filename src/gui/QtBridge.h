@@ -18,6 +18,10 @@ QColor ToQColor(TColor c, const QPalette& palette = QPalette());
 // letters, after ToDisplayText has mapped its Latin letters.
 QFont ToQFont(const TFont& f);
 
+// The pixel size of the characters of a font of this height. A negative height is that size
+// already; a positive one counts the internal leading too, which for these faces is about a sixth.
+int PixelsOfFontHeight(int height);
+
 // Whether text in this font uses the Symbol encoding (Latin letters standing for Greek).
 bool IsSymbolFont(const std::string& name, TFontCharset charset);
 

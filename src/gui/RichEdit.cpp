@@ -1,11 +1,10 @@
 #include "RichEdit.h"
 
 #include "Classes.h"
+#include "ControlSupport.h"
 #include "QtBridge.h"
 
 #include <QFontMetricsF>
-#include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,10 +43,6 @@ int pointsOfPixels(int pixels) {
     return (pixels * 72 + 48) / 96;
 }
 
-int pixelsOfFontHeight(int height) {
-    return height < 0 ? -height : (height * 5 + 3) / 6;
-}
-
 bool isSymbol(const TRichAttributes& a) {
     return IsSymbolFont(a.Name, a.Charset);
 }
@@ -54,33 +51,13 @@ QChar shownFor(QChar source) {
     return SymbolToUnicode(QString(source)).at(0);
 }
 
-// The character as inserted. The remembered letter counts only while the character on show is
-// still the one it stands for: a character typed into a Symbol run copies the format of its
-// neighbour, remembered letter and all.
-QChar sourceOf(QChar shown, const QTextCharFormat& f) {
-    if (f.hasProperty(kSourceProperty)) {
-        const QChar source(char16_t(f.intProperty(kSourceProperty)));
-        if (shownFor(source) == shown)
-            return source;
-    }
-    return shown;
+// The characters as inserted, of characters shown in one format: a format that remembers a
+// letter is only ever given to that letter's Greek stand-in.
+QString sourceOf(const QString& shown, const QTextCharFormat& f) {
+    if (!f.hasProperty(kSourceProperty))
+        return shown;
+    return QString(shown.size(), QChar(char16_t(f.intProperty(kSourceProperty))));
 }
-
-// Inserting without an undo step: the history is switched off for the change, which also
-// empties it, since an earlier step would no longer fit the text.
-class UndoSuspension {
-public:
-    explicit UndoSuspension(QTextDocument* d) : d_(d), was_(d->isUndoRedoEnabled()) {
-        d_->setUndoRedoEnabled(false);
-    }
-    ~UndoSuspension() { d_->setUndoRedoEnabled(was_); }
-    UndoSuspension(const UndoSuspension&) = delete;
-    UndoSuspension& operator=(const UndoSuspension&) = delete;
-
-private:
-    QTextDocument* d_;
-    bool was_;
-};
 
 QString normalizedBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -90,90 +67,45 @@ QString normalizedBreaks(QString text) {
 
 } // namespace
 
-// A stretch of the document with one character format: part of a fragment, or a paragraph break.
+// A stretch of the document with one character format: part of a fragment (shown as `shown`),
+// or a paragraph break.
 struct TRichEdit::Piece {
     int pos;
     int len;
     QTextCharFormat format;
     bool paragraphBreak;
+    QString shown;
 };
 
 // --- TTextAttributes ---------------------------------------------------------------------------
 
-TFontCharset TTextAttributes::Charset() const {
-    return owner_.selectionAttributes().Charset;
-}
 void TTextAttributes::SetCharset(TFontCharset charset) {
     owner_.changeSelection([&](TRichAttributes& a) { a.Charset = charset; });
-}
-std::string TTextAttributes::Name() const {
-    return owner_.selectionAttributes().Name;
 }
 void TTextAttributes::SetName(const std::string& name) {
     owner_.changeSelection([&](TRichAttributes& a) { a.Name = name; });
 }
-TColor TTextAttributes::Color() const {
-    return owner_.selectionAttributes().Color;
-}
 void TTextAttributes::SetColor(TColor color) {
     owner_.changeSelection([&](TRichAttributes& a) { a.Color = color; });
-}
-TFontStyles TTextAttributes::Style() const {
-    return owner_.selectionAttributes().Style;
 }
 void TTextAttributes::SetStyle(TFontStyles style) {
     const TFontStyles all = fsBold | fsItalic | fsUnderline | fsStrikeOut;
     owner_.changeSelection([&](TRichAttributes& a) { a.Style = style & all; });
 }
-int TTextAttributes::Size() const {
-    return owner_.selectionAttributes().HeightTwips / 20;
-}
-void TTextAttributes::SetSize(int points) {
-    if (points > 0)
-        owner_.changeSelection([&](TRichAttributes& a) { a.HeightTwips = points * 20; });
-}
-int TTextAttributes::Height() const {
-    return pixelsOf(owner_.selectionAttributes().HeightTwips);
-}
-void TTextAttributes::SetHeight(int pixels) {
-    if (pixels > 0)
-        SetSize(pointsOfPixels(pixels));
-}
 
 // --- TRichEditFont -----------------------------------------------------------------------------
 
-void TRichEditFont::Assign(const TFont& font) {
-    if (font == font_)
-        return;
-    font_ = font;
-    owner_.baseFontChanged();
+int TRichEditFont::Size() const {
+    return pointsOfPixels(PixelsOfFontHeight(font_.Height));
 }
 
-int TRichEditFont::Size() const {
-    return pointsOfPixels(pixelsOfFontHeight(font_.Height));
-}
-template <class T> void TRichEditFont::change(T TFont::*member, T value) {
-    TFont f = font_;
-    f.*member = value;
-    Assign(f);
-}
+// A change to the size it already has changes nothing at all.
 void TRichEditFont::SetSize(int points) {
-    change(&TFont::Height, -((points * 96 + 36) / 72));
-}
-void TRichEditFont::SetHeight(int height) {
-    change(&TFont::Height, height);
-}
-void TRichEditFont::SetName(const std::string& name) {
-    change(&TFont::Name, name);
-}
-void TRichEditFont::SetCharset(TFontCharset charset) {
-    change(&TFont::Charset, charset);
-}
-void TRichEditFont::SetColor(TColor color) {
-    change(&TFont::Color, color);
-}
-void TRichEditFont::SetStyle(TFontStyles style) {
-    change(&TFont::Style, style);
+    const int height = -((points * 96 + 36) / 72);
+    if (height == font_.Height)
+        return;
+    font_.Height = height;
+    owner_.baseFontChanged();
 }
 
 // --- TRichEditStrings --------------------------------------------------------------------------
@@ -204,62 +136,38 @@ QString TRichEditStrings::Text() const {
     return out;
 }
 
-void TRichEditStrings::Clear() {
-    owner_.Clear();
-}
-
 // --- TRichEdit ---------------------------------------------------------------------------------
 
 TRichEdit::TRichEdit(QWidget* parent, const Props& p) : QTextEdit(parent) {
-    setGeometry(p.Left, p.Top, p.Width, p.Height);
+    Place(this, p);
+    setFocusPolicy(p.TabOrder >= 0 ? Qt::StrongFocus : Qt::ClickFocus);
     // Foreign formats would carry none of the attributes the control keeps.
     setAcceptRichText(false);
+    // Nobody can undo what only the program writes; the history would only grow.
+    document()->setUndoRedoEnabled(false);
     // The classic control lays its text out right inside its border.
     document()->setDocumentMargin(1);
-    setLineWrapMode(p.WordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    const Qt::ScrollBarPolicy shown =
-        p.HideScrollBars ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
-    const bool vertical = p.ScrollBars == ssVertical || p.ScrollBars == ssBoth;
-    const bool horizontal = p.ScrollBars == ssHorizontal || p.ScrollBars == ssBoth;
-    setVerticalScrollBarPolicy(vertical ? shown : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(horizontal ? shown : Qt::ScrollBarAlwaysOff);
-    // Tab leaves the control, as in any dialog control that does not ask for tabs.
-    setTabChangesFocus(true);
-    wantReturns_ = p.WantReturns;
-    SetReadOnly(p.ReadOnly);
-    if (p.TabOrder >= 0) {
-        setProperty(kTabOrderProperty, p.TabOrder);
-        setFocusPolicy(Qt::StrongFocus);
-    } else {
-        setFocusPolicy(Qt::ClickFocus);
-    }
+    ShowScrollBars(this, p.ScrollBars);
+    MakeReadOnlyText(this);
     font_.font_ = p.Font;
     baseFontChanged();
 }
 
 TRichEdit::~TRichEdit() = default;
 
-void TRichEdit::SetReadOnly(bool readOnly) {
-    setReadOnly(readOnly);
-    // Read-only still lets the user select (also with the keyboard) and copy.
-    setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                     : Qt::TextEditorInteraction);
+void TRichEdit::showEvent(QShowEvent* e) {
+    if (!shown_) {
+        shown_ = true;
+        // The program fills the text before the control is shown and leaves the caret at its
+        // end, where Qt would scroll on showing; the reader starts at the beginning instead.
+        QTextCursor c = textCursor();
+        c.movePosition(QTextCursor::Start);
+        setTextCursor(c);
+    }
+    QTextEdit::showEvent(e);
 }
 
-void TRichEdit::keyPressEvent(QKeyEvent* e) {
-    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-    if (enter && !wantReturns_) {
-        e->ignore();
-        return;
-    }
-    if (enter && isReadOnly()) {
-        e->accept();
-        return;
-    }
-    QTextEdit::keyPressEvent(e);
-}
-
-TRichAttributes TRichEdit::AttributesOf(const QTextCharFormat& f) const {
+TRichAttributes TRichEdit::attributesOf(const QTextCharFormat& f) const {
     TRichAttributes a = defaults_;
     if (f.hasProperty(kFaceProperty))
         a.Name = f.stringProperty(kFaceProperty).toStdString();
@@ -299,7 +207,7 @@ TRichAttributes TRichEdit::AttributesOf(const QTextCharFormat& f) const {
     return a;
 }
 
-QTextCharFormat TRichEdit::FormatFor(const TRichAttributes& a) const {
+QTextCharFormat TRichEdit::formatFor(const TRichAttributes& a) const {
     const int pixels = pixelsOf(a.HeightTwips);
     const QFont font = ToQFont(TFont{a.Name, -pixels, a.Charset, a.Color, a.Style});
     QTextCharFormat f;
@@ -335,10 +243,7 @@ void TRichEdit::baseFontChanged() {
                                 .HeightTwips = font_.Size() * 20,
                                 .OffsetTwips = 0,
                                 .PitchAndFamily = 0};
-    setFont(ToQFont(f));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, ToQColor(f.Color, pal));
-    setPalette(pal);
+    ApplyFont(this, f, {QPalette::Text});
 
     // The new base font is the format of all the text, and of the caret.
     QTextCursor c = textCursor();
@@ -347,31 +252,19 @@ void TRichEdit::baseFontChanged() {
     const int end = document()->characterCount() - 1;
     if (end > 0)
         changeRange(0, end, [&](TRichAttributes& a) { a = defaults_; });
-    resetFirstBlock();
+    // The format of the empty control and of its first paragraph's start.
+    QTextCursor(document()).setBlockCharFormat(formatFor(defaults_));
     c = textCursor();
     c.setPosition(anchor);
     c.setPosition(position, QTextCursor::KeepAnchor);
     if (!c.hasSelection())
-        c.setCharFormat(FormatFor(defaults_));
+        c.setCharFormat(formatFor(defaults_));
     setTextCursor(c);
 }
 
-// The format of the empty control and of its first paragraph's start.
-void TRichEdit::resetFirstBlock() {
-    QTextCursor c(document());
-    c.setBlockCharFormat(FormatFor(defaults_));
-}
-
-void TRichEdit::Clear() {
-    QTextEdit::clear();
-    resetFirstBlock();
-    QTextCursor c(document());
-    c.setCharFormat(FormatFor(defaults_));
-    setTextCursor(c);
-}
-
-std::vector<TRichEdit::Piece> TRichEdit::piecesOf(int start, int end) const {
-    std::vector<Piece> out;
+// Visits the document between two positions in order, piece by piece: each stretch of a
+// fragment, and each paragraph break (which carries the format of the paragraph it begins).
+template <class Visit> void TRichEdit::walk(int start, int end, Visit visit) const {
     for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end;
          b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -379,32 +272,37 @@ std::vector<TRichEdit::Piece> TRichEdit::piecesOf(int start, int end) const {
             const int s = std::max(frag.position(), start);
             const int e = std::min(frag.position() + frag.length(), end);
             if (s < e)
-                out.push_back({s, e - s, frag.charFormat(), false});
+                visit(Piece{s, e - s, frag.charFormat(), false,
+                            frag.text().mid(s - frag.position(), e - s)});
         }
-        // A paragraph break carries the format of the paragraph it begins.
         const int br = b.position() + b.length() - 1;
         if (br >= start && br < end && b.next().isValid())
-            out.push_back({br, 1, b.next().charFormat(), true});
+            visit(Piece{br, 1, b.next().charFormat(), true, {}});
     }
+}
+
+std::vector<TRichEdit::Piece> TRichEdit::piecesOf(int start, int end) const {
+    std::vector<Piece> out;
+    walk(start, end, [&](Piece p) { out.push_back(std::move(p)); });
     return out;
 }
 
 TRichAttributes TRichEdit::selectionAttributes() const {
     const QTextCursor c = textCursor();
     if (!c.hasSelection())
-        return AttributesOf(c.charFormat());
+        return attributesOf(c.charFormat());
     const std::vector<Piece> pieces = piecesOf(c.selectionStart(), c.selectionEnd());
     const auto text = std::find_if(pieces.begin(), pieces.end(),
                                    [](const Piece& p) { return !p.paragraphBreak; });
-    return AttributesOf(text != pieces.end() ? text->format : pieces.front().format);
+    return attributesOf(text != pieces.end() ? text->format : pieces.front().format);
 }
 
 template <class Change> void TRichEdit::changeSelection(Change change) {
     QTextCursor c = textCursor();
     if (!c.hasSelection()) {
-        TRichAttributes a = AttributesOf(c.charFormat());
+        TRichAttributes a = attributesOf(c.charFormat());
         change(a);
-        c.setCharFormat(FormatFor(a));
+        c.setCharFormat(formatFor(a));
         setTextCursor(c);
         return;
     }
@@ -422,7 +320,7 @@ template <class Change> void TRichEdit::changeRange(int start, int end, Change c
     QTextCursor e(document());
     e.beginEditBlock();
     for (const Piece& p : pieces) {
-        TRichAttributes a = AttributesOf(p.format);
+        TRichAttributes a = attributesOf(p.format);
         const bool wasSymbol = isSymbol(a);
         change(a);
         e.setPosition(p.pos);
@@ -434,7 +332,7 @@ template <class Change> void TRichEdit::changeRange(int start, int end, Change c
             insertChars(e, source, a);
             continue;
         }
-        QTextCharFormat f = FormatFor(a);
+        QTextCharFormat f = formatFor(a);
         if (p.format.hasProperty(kSourceProperty))
             f.setProperty(kSourceProperty, p.format.property(kSourceProperty));
         e.setCharFormat(f);
@@ -443,7 +341,7 @@ template <class Change> void TRichEdit::changeRange(int start, int end, Change c
 }
 
 void TRichEdit::insertChars(QTextCursor& c, const QString& text, const TRichAttributes& a) {
-    const QTextCharFormat f = FormatFor(a);
+    const QTextCharFormat f = formatFor(a);
     if (!isSymbol(a)) {
         c.insertText(text, f);
         return;
@@ -473,7 +371,7 @@ void TRichEdit::insertText(QTextCursor& c, const QString& text, const TRichAttri
     const QStringList paragraphs = normalizedBreaks(text).split(u'\n');
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i > 0)
-            c.insertBlock(c.blockFormat(), FormatFor(a));
+            c.insertBlock(c.blockFormat(), formatFor(a));
         if (!paragraphs[i].isEmpty())
             insertChars(c, paragraphs[i], a);
     }
@@ -481,21 +379,8 @@ void TRichEdit::insertText(QTextCursor& c, const QString& text, const TRichAttri
 
 QString TRichEdit::sourceText(int from, int to) const {
     QString out;
-    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() < to;
-         b = b.next()) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const int s = std::max(frag.position(), from);
-            const int e = std::min(frag.position() + frag.length(), to);
-            const QString shown = frag.text();
-            const QTextCharFormat f = frag.charFormat();
-            for (int i = s; i < e; ++i)
-                out += sourceOf(shown.at(i - frag.position()), f);
-        }
-        const int br = b.position() + b.length() - 1;
-        if (br >= from && br < to && b.next().isValid())
-            out += u'\n';
-    }
+    walk(from, to,
+         [&](const Piece& p) { out += p.paragraphBreak ? u"\n"_s : sourceOf(p.shown, p.format); });
     return out;
 }
 
@@ -508,19 +393,18 @@ void TRichEdit::appendParagraph(const QString& text) {
     QTextCursor c = textCursor();
     TRichAttributes a;
     if (!c.hasSelection() && c.atEnd()) {
-        a = AttributesOf(c.charFormat());
+        a = attributesOf(c.charFormat());
     } else {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
-        a = AttributesOf(end.charFormat());
+        a = attributesOf(end.charFormat());
     }
     const bool empty = document()->isEmpty();
-    UndoSuspension noUndo(document());
     c.clearSelection();
     c.movePosition(QTextCursor::End);
     c.beginEditBlock();
     if (!empty)
-        c.insertBlock(c.blockFormat(), FormatFor(a));
+        c.insertBlock(c.blockFormat(), formatFor(a));
     insertText(c, text, a);
     c.endEditBlock();
     setTextCursor(c);
@@ -528,12 +412,6 @@ void TRichEdit::appendParagraph(const QString& text) {
 
 int TRichEdit::SelStart() const {
     return textCursor().selectionStart();
-}
-
-void TRichEdit::SetSelStart(int start) {
-    QTextCursor c = textCursor();
-    c.setPosition(std::clamp(start, 0, document()->characterCount() - 1));
-    setTextCursor(c);
 }
 
 int TRichEdit::SelLength() const {
@@ -552,7 +430,6 @@ void TRichEdit::SetSelLength(int length) {
                           QTextCursor::KeepAnchor);
         setTextCursor(c);
     }
-    ensureCursorVisible();
 }
 
 QString TRichEdit::SelText() const {
@@ -563,7 +440,6 @@ QString TRichEdit::SelText() const {
 void TRichEdit::SetSelText(const QString& text) {
     QTextCursor c = textCursor();
     const TRichAttributes a = selectionAttributes();
-    UndoSuspension noUndo(document());
     c.beginEditBlock();
     if (c.hasSelection())
         c.removeSelectedText();
@@ -587,7 +463,7 @@ LRESULT TRichEdit::Perform(unsigned msg, WPARAM wParam, LPARAM lParam) {
             for (const Piece& p : piecesOf(c.selectionStart(), c.selectionEnd())) {
                 if (p.paragraphBreak)
                     continue;
-                const TRichAttributes b = AttributesOf(p.format);
+                const TRichAttributes b = attributesOf(p.format);
                 const DWORD styleDiff = a.Style ^ b.Style;
                 mask &= ~(styleDiff & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT));
                 if (b.HeightTwips != a.HeightTwips)
@@ -641,19 +517,19 @@ LRESULT TRichEdit::Perform(unsigned msg, WPARAM wParam, LPARAM lParam) {
 std::vector<TRichRun> TRichEdit::Runs() const {
     std::vector<TRichRun> runs;
     int paragraph = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next(), ++paragraph) {
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            const TRichAttributes a = AttributesOf(frag.charFormat());
-            const QString source = sourceText(frag.position(), frag.position() + frag.length());
-            if (!runs.empty() && runs.back().Paragraph == paragraph &&
-                runs.back().Attributes == a) {
-                runs.back().Text += source;
-                runs.back().Shown += frag.text();
-            } else {
-                runs.push_back({source, frag.text(), a, paragraph});
-            }
+    walk(0, document()->characterCount() - 1, [&](const Piece& p) {
+        if (p.paragraphBreak) {
+            ++paragraph;
+            return;
         }
-    }
+        const TRichAttributes a = attributesOf(p.format);
+        const QString source = sourceOf(p.shown, p.format);
+        if (!runs.empty() && runs.back().Paragraph == paragraph && runs.back().Attributes == a) {
+            runs.back().Text += source;
+            runs.back().Shown += p.shown;
+        } else {
+            runs.push_back({source, p.shown, a, paragraph});
+        }
+    });
     return runs;
 }

@@ -1,5 +1,6 @@
-// A rich text control: runs of text, each with its own face, character set, colour, style, size
-// and vertical offset, inserted one after another at the caret.
+// A rich text control to read: runs of text, each with its own face, character set, colour,
+// style, size and vertical offset, inserted one after another at the caret by the program. The
+// user can select and copy the text, never change it.
 //
 // The model is the classic one of a rich edit control: the caret carries an "insertion point"
 // format that the next inserted text takes; attribute setters change only the attribute they
@@ -12,7 +13,7 @@
 // text back (Lines(), Runs()) sees exactly the characters that were inserted. Keeping the Greek in
 // the document rather than the Latin letter avoids drawing through a font that does not exist.
 // The memory is per character (not per run), so it survives a run being split or partly
-// reformatted. Letters a user types into an editable control in a Symbol run stay Latin.
+// reformatted.
 #pragma once
 
 #include "Classes.h"
@@ -115,26 +116,16 @@ struct TRichRun {
     friend bool operator==(const TRichRun&, const TRichRun&) = default;
 };
 
-// The attributes of the selection, or of the insertion point while nothing is selected. Reading
-// gives the attributes of the first selected character. Each setter changes that one attribute
-// and leaves every other attribute of every character as it was.
+// The attributes of the selection, or of the insertion point while nothing is selected. Each
+// setter changes that one attribute and leaves every other attribute of every character as it
+// was. (The two format messages read them.)
 class TTextAttributes {
 public:
-    TFontCharset Charset() const;
     void SetCharset(TFontCharset charset);
-    std::string Name() const;
     void SetName(const std::string& name);
-    TColor Color() const;
     void SetColor(TColor color);
-    // The whole set of bold, italic, underline and strike-out; setting it replaces all four.
-    TFontStyles Style() const;
+    // The whole set of bold, italic, underline and strike-out: all four are replaced.
     void SetStyle(TFontStyles style);
-    // Whole points (the height in twips divided by 20, truncated).
-    int Size() const;
-    void SetSize(int points);
-    // Pixels at 96 dpi; setting goes through whole points, as the base font's height does.
-    int Height() const;
-    void SetHeight(int pixels);
 
 private:
     friend class TRichEdit;
@@ -147,28 +138,13 @@ private:
 // does; a change to the value it already has does nothing at all.
 class TRichEditFont {
 public:
-    const TFont& Description() const { return font_; }
-    void Assign(const TFont& font);
-
     // Points, from the pixel height at 96 dpi (rounded); setting stores the nearest pixel height.
     int Size() const;
     void SetSize(int points);
-    int Height() const { return font_.Height; }
-    void SetHeight(int height);
-    std::string Name() const { return font_.Name; }
-    void SetName(const std::string& name);
-    TFontCharset Charset() const { return font_.Charset; }
-    void SetCharset(TFontCharset charset);
-    TColor Color() const { return font_.Color; }
-    void SetColor(TColor color);
-    TFontStyles Style() const { return font_.Style; }
-    void SetStyle(TFontStyles style);
 
 private:
     friend class TRichEdit;
     explicit TRichEditFont(TRichEdit& owner) : owner_(owner) {}
-    // Changes one member of the base font through Assign, which ignores a change to nothing.
-    template <class T> void change(T TFont::*member, T value);
     TRichEdit& owner_;
     TFont font_;
 };
@@ -188,7 +164,6 @@ public:
     QString operator[](int index) const { return Strings(index); }
     // All paragraphs, each ended by "\n" except the last.
     QString Text() const;
-    void Clear();
 
 private:
     friend class TRichEdit;
@@ -200,54 +175,43 @@ class TRichEdit : public QTextEdit {
     Q_OBJECT
 
 public:
+    // Lines wrap at the control's width. With the focus in the control, Enter stays in it
+    // instead of reaching a dialog's default button, and Tab moves the focus on. When the control
+    // is first shown, its view and its caret are at the beginning of the text, wherever the
+    // program that filled it left the caret.
     struct Props {
         int Left = 0;
         int Top = 0;
         int Width = 185;
         int Height = 89;
         TFont Font = {};
-        bool ReadOnly = false;
-        // A vertical bar shows only while the text is taller than the control, as the classic
-        // rich edit control does by default; HideScrollBars = false keeps it on show.
+        // ssVertical: a vertical bar, shown only while the text is taller than the control.
         TScrollStyle ScrollBars = ssNone;
         int TabOrder = -1;
-        bool WordWrap = true;
-        bool HideScrollBars = true;
-        // With the focus in the control, Enter stays in it (a new paragraph when editable,
-        // nothing when read-only) instead of reaching a dialog's default button.
-        bool WantReturns = true;
     };
 
     TRichEdit(QWidget* parent, const Props& p);
     ~TRichEdit() override;
 
     TTextAttributes& SelAttributes() { return selAttributes_; }
-    // The format text takes where nothing else sets one: after Clear(), and the base font.
-    TRichAttributes DefAttributes() const { return defaults_; }
     TRichEditFont& Font() { return font_; }
     const TRichEditFont& Font() const { return font_; }
     TRichEditStrings& Lines() { return lines_; }
     const TRichEditStrings& Lines() const { return lines_; }
 
-    bool ReadOnly() const { return isReadOnly(); }
-    void SetReadOnly(bool readOnly);
-
     // Positions count every character and every paragraph break as one.
     int SelStart() const;
-    void SetSelStart(int start);
     int SelLength() const;
-    // Selects from SelStart() on, clamped to the text. A length of 0 collapses the selection to
-    // its start, leaves the insertion point's format alone, and scrolls the caret into view.
+    // Selects from SelStart() on, clamped to the text (a negative length selects backwards). A
+    // length of 0 collapses the selection to its start and leaves the insertion point's format
+    // alone.
     void SetSelLength(int length);
     // The selection as inserted.
     QString SelText() const;
     // Replaces the selection by the text, which takes the insertion point's format (with a
     // selection, that of its first character); "\n", "\r\n" and "\r" become paragraph breaks.
-    // The caret ends after the text. The change cannot be undone, and it empties the undo
-    // history, since an undo step recorded earlier no longer matches the text.
+    // The caret ends after the text.
     void SetSelText(const QString& text);
-
-    void Clear();
 
     // EM_GETCHARFORMAT / EM_SETCHARFORMAT with lParam the address of a CHARFORMAT.
     LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam);
@@ -259,13 +223,8 @@ public:
     // The whole text, run by run, in document order; paragraph breaks are not part of any run.
     std::vector<TRichRun> Runs() const;
 
-    // Attributes a character format stands for; the control's defaults fill whatever it lacks.
-    TRichAttributes AttributesOf(const QTextCharFormat& format) const;
-    // The Qt character format that shows text with these attributes.
-    QTextCharFormat FormatFor(const TRichAttributes& attributes) const;
-
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     friend class TTextAttributes;
@@ -273,14 +232,18 @@ private:
     friend class TRichEditStrings;
 
     struct Piece;
+    template <class Visit> void walk(int start, int end, Visit visit) const;
     std::vector<Piece> piecesOf(int start, int end) const;
+    // Attributes a character format stands for; the control's defaults fill whatever it lacks.
+    TRichAttributes attributesOf(const QTextCharFormat& format) const;
+    // The Qt character format that shows text with these attributes.
+    QTextCharFormat formatFor(const TRichAttributes& attributes) const;
     TRichAttributes selectionAttributes() const;
     template <class Change> void changeSelection(Change change);
     template <class Change> void changeRange(int start, int end, Change change);
     void insertText(QTextCursor& c, const QString& text, const TRichAttributes& a);
     void insertChars(QTextCursor& c, const QString& text, const TRichAttributes& a);
     void baseFontChanged();
-    void resetFirstBlock();
     QString sourceText(int from, int to) const;
     QString blockText(int index) const;
     void appendParagraph(const QString& text);
@@ -288,6 +251,7 @@ private:
     TTextAttributes selAttributes_{*this};
     TRichEditFont font_{*this};
     TRichEditStrings lines_{*this};
+    // The format of text where nothing else sets one: the base font's.
     TRichAttributes defaults_;
-    bool wantReturns_ = true;
+    bool shown_ = false;
 };
