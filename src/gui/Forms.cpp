@@ -2,6 +2,7 @@
 
 #include "Menus.h"
 #include "QtBridge.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -50,7 +51,8 @@ TApplication::TApplication(int argc, char** argv) {
 
     static char fallbackName[] = "undalis";
     argv_[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    // Without a display this ends the program with a short note instead of Qt's abort.
+    app_ = StartApplication(argc_, argv_);
     // Only the main window ends the program; closing any other window never does.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
