@@ -101,9 +101,15 @@ void TApplication::HandleException(const std::exception& e) {
         r(e);
         return;
     }
+    // The box takes the keyboard; closed, it gives it to nobody unless a window manager steps
+    // in. It goes back to the window the user was in, as after a dialog, so that the window's
+    // menu keys work at once.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromUtf8(e.what()), QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromUtf8(e.what()), QMessageBox::Ok, previous);
     box.exec();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 TExceptionReporter TApplication::SetExceptionReporter(TExceptionReporter r) {
