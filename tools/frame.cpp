@@ -4,6 +4,8 @@
 // arguments.
 #include "Unit1.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QSaveFile>
 #include <QString>
@@ -13,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -24,7 +28,9 @@ constexpr const char* kUsage =
     "  M         display index: 0 wave 1, 1 wave 2, 2 both, 3 sum, other all (default 4)\n"
     "  N         frames to run from program start, at least 1 (default 1)\n"
     "  --out     write the last frame, 360x200, as PNG\n"
-    "  --ordinates  print 't y1p y2p y12p', then 'x y1 y2 y12' for x = 0, 2, ... 360\n";
+    "  --ordinates  print 't y1p y2p y12p', then 'x y1 y2 y12' for x = 0, 2, ... 360\n"
+    "exit status: 0 done, 1 the picture could not be written, 2 bad arguments or an --out path\n"
+    "             that cannot take a picture (nothing is written then)\n";
 
 struct Options {
     Nastawy nastawy;
@@ -95,6 +101,27 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// What an existing path is, if it is something a picture must not replace (a device would be
+// swapped for an ordinary file, a FIFO or socket would lose its readers); null for a regular
+// file or a path where nothing is yet.
+const char* notForPictures(const std::string& path) {
+    struct Kind {
+        mode_t type;
+        const char* name;
+    };
+    static constexpr Kind kKinds[] = {
+        {S_IFDIR, "a folder"}, {S_IFCHR, "a character device"}, {S_IFBLK, "a block device"},
+        {S_IFIFO, "a FIFO"},   {S_IFSOCK, "a socket"},
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return nullptr;
+    for (const Kind& k : kKinds)
+        if ((st.st_mode & S_IFMT) == k.type)
+            return k.name;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -111,11 +138,18 @@ int main(int argc, char** argv) {
     }
 
     // Opened before any frame is drawn, so a bad path fails at once; the picture appears under
-    // its name only when it has been written whole.
+    // its name only when it has been written whole. Unbuffered, so that a write the disk refuses
+    // fails the write itself: a buffered one would only fail in the final flush, which the save
+    // file does not check, and an empty picture would take the name.
     QSaveFile file;
     if (o.out) {
+        if (const char* kind = notForPictures(*o.out)) {
+            std::fprintf(stderr, "undalis-frame: cannot write '%s': it is %s, not a regular file\n",
+                         o.out->c_str(), kind);
+            return 2;
+        }
         file.setFileName(QString::fromStdString(*o.out));
-        if (!file.open(QIODevice::WriteOnly)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             std::fprintf(stderr, "undalis-frame: cannot write '%s': %s\n", o.out->c_str(),
                          file.errorString().toLocal8Bit().constData());
             return 2;
@@ -131,10 +165,16 @@ int main(int argc, char** argv) {
     if (o.out) {
         const QImage image(reinterpret_cast<const uchar*>(plot.Bits()), plot.Width(), plot.Height(),
                            QImage::Format_RGB32);
-        if (!image.save(&file, "PNG") || !file.commit()) {
+        // Encoded whole first, then written in one go, so that a failed write is reported by the
+        // file itself with the system's reason. An uncommitted save file takes its temporary
+        // with it.
+        QByteArray png;
+        QBuffer encoded(&png);
+        encoded.open(QIODevice::WriteOnly);
+        if (!image.save(&encoded, "PNG") || file.write(png) != png.size() || !file.commit()) {
             std::fprintf(stderr, "undalis-frame: cannot write '%s': %s\n", o.out->c_str(),
                          file.errorString().toLocal8Bit().constData());
-            return 2;
+            return 1;
         }
     }
     if (o.ordinates) {

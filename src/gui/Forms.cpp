@@ -2,6 +2,7 @@
 
 #include "Menus.h"
 #include "QtBridge.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -49,7 +50,8 @@ TApplication::TApplication(int argc, char** argv) {
 
     static char fallbackName[] = "undalis";
     argv_[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
-    app_ = std::make_unique<QApplication>(argc_, argv_);
+    // Without a display this ends the program with a short note instead of Qt's abort.
+    app_ = StartApplication(argc_, argv_);
     // Only the main window ends the program; closing any other window never does.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;
@@ -91,9 +93,15 @@ void TApplication::HandleException(const std::exception& e) {
         r(e);
         return;
     }
+    // The box takes the keyboard; closed, it gives it to nobody unless a window manager steps
+    // in. It goes back to the window the user was in, as after a dialog, so that the window's
+    // menu keys work at once.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromUtf8(e.what()), QMessageBox::Ok, QApplication::activeWindow());
+                    QString::fromUtf8(e.what()), QMessageBox::Ok, previous);
     box.exec();
+    if (previous && previous->isVisible())
+        previous->activateWindow();
 }
 
 TExceptionReporter TApplication::SetExceptionReporter(TExceptionReporter r) {

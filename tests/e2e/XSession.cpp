@@ -65,11 +65,39 @@ int maskedChannel(unsigned long pixel, unsigned long mask) {
     return static_cast<int>(value * 255 / max);
 }
 
+// Starts a server that tells on stdout, in its first line, where it can be reached. Its chatter
+// on stderr goes to `log`, where a full pipe cannot block it. Returns that first line, or
+// nothing, with the reason in `error`, if the server did not start or said nothing.
+QByteArray startServer(QProcess& p, const QString& program, const QStringList& arguments,
+                       const QString& log, QString& error) {
+    dieWithParent(p);
+    p.setStandardErrorFile(log);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000)) {
+        error = program + QStringLiteral(" did not start: ") + p.errorString();
+        return {};
+    }
+    QByteArray said;
+    pollUntil(10000, [&] {
+        p.waitForReadyRead(50);
+        said += p.readAllStandardOutput();
+        return said.contains('\n') || p.state() == QProcess::NotRunning;
+    });
+    if (!said.contains('\n')) {
+        QFile f(log);
+        f.open(QIODevice::ReadOnly);
+        error = program + QStringLiteral(" told nothing; its log:\n") +
+                QString::fromLocal8Bit(f.readAll().right(2000));
+        return {};
+    }
+    return said.left(said.indexOf('\n')).trimmed();
+}
+
 } // namespace
 
 QStringList XSession::missingTools() {
     QStringList missing;
-    for (const char* tool : {"Xvfb", "xdotool"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "dbus-daemon"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             missing << QString::fromLatin1(tool);
     }
@@ -79,35 +107,19 @@ QStringList XSession::missingTools() {
 XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
     XSetErrorHandler(ignoreXError);
     if (!m_dir->isValid()) {
-        m_error = QStringLiteral("no temporary folder for the X server's log");
+        m_error = QStringLiteral("no temporary folder for the servers' logs");
         return;
     }
-    const QString log = m_dir->filePath(QStringLiteral("Xvfb.log"));
+    // The server picks a free display itself and tells us its number.
     m_server = std::make_unique<QProcess>();
-    dieWithParent(*m_server);
-    // The server picks a free display itself and writes its number to our end of stdout; its
-    // chatter on stderr goes to a file, where a full pipe cannot block it.
-    m_server->setStandardErrorFile(log);
-    m_server->start(QStringLiteral("Xvfb"),
+    const QByteArray number =
+        startServer(*m_server, QStringLiteral("Xvfb"),
                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                      QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
                      QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("-noreset")});
-    if (!m_server->waitForStarted(10000)) {
-        m_error = QStringLiteral("Xvfb did not start: ") + m_server->errorString();
-        return;
-    }
-    QByteArray number;
-    const bool announced = pollUntil(10000, [&] {
-        m_server->waitForReadyRead(50);
-        number += m_server->readAllStandardOutput();
-        return number.contains('\n') || m_server->state() == QProcess::NotRunning;
-    });
-    if (!announced || !number.contains('\n')) {
-        QFile f(log);
-        f.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("Xvfb announced no display; its log:\n") +
-                  QString::fromLocal8Bit(f.readAll().right(2000));
+                     QStringLiteral("-noreset")},
+                    m_dir->filePath(QStringLiteral("Xvfb.log")), m_error);
+    if (number.isEmpty()) {
         stopServer();
         return;
     }
@@ -119,6 +131,25 @@ XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
     });
     if (m_display == nullptr) {
         m_error = QStringLiteral("cannot connect to Xvfb on ") + m_displayName;
+        stopServer();
+        return;
+    }
+    // A session bus of its own, as a desktop session has one: the programs talk to it as they
+    // would at a user's desk (and may have services started on it), and it ends with the
+    // session, whatever it started with it. Run directly rather than through dbus-run-session,
+    // so that stopping it cannot leave it behind.
+    m_bus = std::make_unique<QProcess>();
+    QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
+    busEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    busEnvironment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    m_bus->setProcessEnvironment(busEnvironment);
+    m_busAddress = QString::fromLatin1(startServer(
+        *m_bus, QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+         QStringLiteral("--nosyslog"), QStringLiteral("--print-address=1"),
+         QStringLiteral("--address=unix:dir=") + m_dir->path()},
+        m_dir->filePath(QStringLiteral("dbus.log")), m_error));
+    if (m_busAddress.isEmpty()) {
         stopServer();
         return;
     }
@@ -135,6 +166,8 @@ XSession::~XSession() {
 }
 
 void XSession::stopServer() {
+    if (m_bus)
+        stopProcess(*m_bus, true);
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
         m_display = nullptr;
@@ -156,12 +189,18 @@ QProcessEnvironment XSession::programEnvironment() const {
     // The test may itself run with the offscreen platform; the program must draw on X.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // A private display comes with no session bus. Said outright, libdbus does not go looking
-    // for one: not on the developer's desktop, and not by autolaunching a bus daemon through X
-    // that would outlive the test.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    // The session's own bus, never the developer's.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     // Qt wants a private runtime folder and complains without one.
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    // In a sanitizer build a report at exit ends the program with exit code 1 by default, which
+    // a test could take for a status the program chose. An abort cannot be mistaken; a later
+    // setting in the list wins. Programs built without sanitizers ignore these.
+    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        const QString before = env.value(name);
+        env.insert(name, (before.isEmpty() ? QString() : before + u':') +
+                             QStringLiteral("abort_on_error=1"));
+    }
     return env;
 }
 

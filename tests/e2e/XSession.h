@@ -1,10 +1,11 @@
 // A private X display for driving real programs from tests.
 //
-// XSession starts its own Xvfb (no window manager), runs programs on it, finds their windows by
-// title, reads window geometry and screen pixels through Xlib, and sends real keyboard input with
-// xdotool (XTest), the way a user at the keyboard would. Everything it starts it also stops: the
-// programs on stopPrograms() and in the destructor, Xvfb in the destructor. Should the test
-// process itself die, the children get SIGTERM from the kernel instead of lingering.
+// XSession starts its own Xvfb (no window manager) and session bus, runs programs on them, finds
+// their windows by title, reads window geometry and screen pixels through Xlib, and sends real
+// keyboard input with xdotool (XTest), the way a user at the keyboard would. Everything it starts
+// it also stops: the programs on stopPrograms() and in the destructor, the servers in the
+// destructor. Should the test process itself die, the children get SIGTERM from the kernel instead
+// of lingering.
 //
 // Waits are polling loops with a timeout; nothing here sleeps for a fixed long time.
 #pragma once
@@ -48,7 +49,8 @@ public:
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
 
-    // The executables this class needs (Xvfb, xdotool) that are not on PATH; empty if none.
+    // The executables this class needs (Xvfb, xdotool, dbus-daemon) that are not on PATH; empty if
+    // none.
     static QStringList missingTools();
 
     bool ok() const { return m_display != nullptr; }
@@ -115,6 +117,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_bus;
+    QString m_busAddress;
     std::vector<std::unique_ptr<QProcess>> m_programs;
     _XDisplay* m_display = nullptr;
     QString m_displayName;

@@ -1,0 +1,191 @@
+#include "Startup.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Qt's words for its last resort, after which it aborts. Every platform it tried and could not
+// bring up it names before that in its platform-loading category.
+constexpr char kNoPlatform[] = "no Qt platform plugin could be initialized";
+constexpr char kPlatformCategory[] = "qt.qpa.plugin";
+
+// Where each kind of platform looks for its display; a name covers its variants ("wayland-egl").
+struct DisplayVariable {
+    QLatin1StringView platform;
+    const char* variable;
+};
+constexpr DisplayVariable kDisplayVariables[] = {
+    {QLatin1StringView("xcb"), "DISPLAY"},
+    {QLatin1StringView("wayland"), "WAYLAND_DISPLAY"},
+};
+
+void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        data += n;
+        size -= std::size_t(n);
+    }
+}
+
+// Keeps fd 2 in a memory file for a while, so that what libraries print in that time can be
+// passed on or dropped as a whole. Without a memory file nothing is held and all goes straight
+// through.
+class StderrHold {
+public:
+    StderrHold() {
+        std::fflush(stderr);
+        held_ = memfd_create("startup-stderr", MFD_CLOEXEC);
+        if (held_ < 0)
+            return;
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (saved_ < 0 || dup2(held_, STDERR_FILENO) < 0) {
+            if (saved_ >= 0)
+                close(saved_);
+            close(held_);
+            held_ = saved_ = -1;
+        }
+    }
+    ~StderrHold() { release(true); }
+    StderrHold(const StderrHold&) = delete;
+    StderrHold& operator=(const StderrHold&) = delete;
+
+    // Gives fd 2 back; with `passOn`, what was written meanwhile follows on it.
+    void release(bool passOn) {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+        if (passOn && lseek(held_, 0, SEEK_SET) == 0) {
+            char buffer[4096];
+            ssize_t n = 0;
+            while ((n = ::read(held_, buffer, sizeof buffer)) > 0)
+                writeAll(STDERR_FILENO, buffer, std::size_t(n));
+        }
+        close(held_);
+        held_ = -1;
+    }
+
+private:
+    int held_ = -1;
+    int saved_ = -1;
+};
+
+QString describeDisplay(const char* variable) {
+    const QString value = qEnvironmentVariable(variable);
+    return value.isEmpty()
+               ? QStringLiteral("%1 is not set").arg(QLatin1StringView(variable))
+               : QStringLiteral("cannot open %1=%2").arg(QLatin1StringView(variable), value);
+}
+
+// The platforms in a QT_QPA_PLATFORM value: "wayland;xcb", each name maybe with ":options".
+QStringList platformsNamedIn(const QString& choice) {
+    QStringList names;
+    for (const QString& entry : choice.split(u';', Qt::SkipEmptyParts))
+        names << entry.section(u':', 0, 0).toLower();
+    return names;
+}
+
+QString noDisplayMessage(const QString& program, QStringList tried) {
+    const QString choice = qEnvironmentVariable("QT_QPA_PLATFORM");
+    // Qt may have been told to keep quiet about its platforms; then what it was asked for is
+    // the best account of what it tried.
+    if (tried.isEmpty())
+        tried = platformsNamedIn(choice);
+    QStringList reasons;
+    for (const QString& platform : tried)
+        for (const DisplayVariable& d : kDisplayVariables)
+            if (platform.startsWith(d.platform) && !reasons.contains(describeDisplay(d.variable)))
+                reasons << describeDisplay(d.variable);
+    if (reasons.isEmpty())
+        reasons << (choice.isEmpty()
+                        ? describeDisplay(kDisplayVariables[0].variable)
+                        : QStringLiteral("no platform with a display in QT_QPA_PLATFORM=%1")
+                              .arg(choice));
+    return QStringLiteral("%1: no graphical display found (%2)").arg(program, reasons.join(u"; "));
+}
+
+// What the message handler needs while the application is being made.
+struct Watch {
+    QString program;
+    QtMessageHandler previous = nullptr;
+    StderrHold* hold = nullptr;
+    std::mutex mutex;
+    QStringList tried;
+};
+Watch* watch = nullptr;
+
+void passOn(QtMessageHandler previous, QtMsgType type, const QMessageLogContext& context,
+            const QString& message) {
+    if (previous) {
+        previous(type, context, message);
+        return;
+    }
+    const QByteArray line = qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
+    writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
+}
+
+void watchStartUp(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    Watch& w = *watch;
+    if (type == QtFatalMsg && message.contains(QLatin1StringView(kNoPlatform))) {
+        QStringList tried;
+        {
+            const std::lock_guard lock(w.mutex);
+            tried = w.tried;
+        }
+        w.hold->release(false);
+        const QByteArray line = noDisplayMessage(w.program, tried).toLocal8Bit() + '\n';
+        writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
+        // Not exit(): the QApplication is half made, and nothing of the program has run yet
+        // that would want its clean-up.
+        _exit(2);
+    }
+    if (type != QtDebugMsg && context.category &&
+        std::strcmp(context.category, kPlatformCategory) == 0) {
+        // "Could not load the Qt platform plugin "xcb" in "" even though it was found."
+        const QString name = message.section(u'"', 1, 1);
+        const std::lock_guard lock(w.mutex);
+        if (!name.isEmpty() && !w.tried.contains(name))
+            w.tried << name;
+    }
+    if (type == QtFatalMsg) // Qt aborts after this; what led up to it must be seen
+        w.hold->release(true);
+    passOn(w.previous, type, context, message);
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+    const char* path = argc > 0 && argv && argv[0] ? argv[0] : "";
+    const char* slash = std::strrchr(path, '/');
+    StderrHold hold;
+    Watch w;
+    w.program = QString::fromLocal8Bit(slash ? slash + 1 : path);
+    w.hold = &hold;
+    watch = &w;
+    w.previous = qInstallMessageHandler(watchStartUp);
+    struct Unwatch {
+        QtMessageHandler previous;
+        ~Unwatch() {
+            qInstallMessageHandler(previous);
+            watch = nullptr;
+        }
+    } unwatch{w.previous};
+    return std::make_unique<QApplication>(argc, argv);
+}
