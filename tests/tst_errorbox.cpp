@@ -35,7 +35,7 @@ public:
 
     TimerForm() : TForm(nullptr) {
         MainMenu1 = new TMainMenu(this);
-        Define({.Caption = u"Fale"_s, .ClientWidth = 300, .ClientHeight = 100, .Menu = MainMenu1});
+        Define({.Caption = u"Fale"_s, .ClientWidth = 300, .ClientHeight = 100});
         Timer1 = new RefusedTimer(this, {.Enabled = false, .OnTimer = [](TObject*) {
                                          }});
         new TMenuItem(MainMenu1, {.Caption = u"Start"_s, .OnClick = [this](TObject*) {
@@ -44,6 +44,7 @@ public:
                                   }});
         new TMenuItem(MainMenu1, {.Caption = u"Pauza"_s, .OnClick = note(u"Pauza"_s)});
         new TMenuItem(MainMenu1, {.Caption = u"Koniec"_s, .OnClick = note(u"Koniec"_s)});
+        SetMenu(MainMenu1);
         Loaded();
     }
 
