@@ -207,6 +207,8 @@ private slots:
     }
 
     void cleanupTestCase() {
+        // The launcher takes its bus daemon down with it; the registry, which that bus started on
+        // demand, ends with our X display.
         if (m_bus)
             stop(*m_bus);
         m_x.reset();

@@ -231,17 +231,26 @@ private slots:
         };
         const QString runs = u"Animacja trwa. Widać "_s;
         const QString sum = u"sumę fal 1 i 2 (czerwoną)."_s;
+        const Steps start = [](TForm1* f) {
+            f->Start1Click(nullptr);
+        };
+        const Steps tick = [](TForm1* f) {
+            f->Timer1Timer(nullptr);
+        };
+        const Steps pause = [](TForm1* f) {
+            f->Stop1Click(nullptr);
+        };
+        const QString stands = u"Animacja wstrzymana. Widać "_s;
         const std::vector<Step> story = {
-            {"Start", [](TForm1* f) { f->Start1Click(nullptr); },
-             u"Animacja trwa. Wykres jest pusty."_s, 1},
-            {"first frame", [](TForm1* f) { f->Timer1Timer(nullptr); }, runs + kAll, 2},
-            {"next frame", [](TForm1* f) { f->Timer1Timer(nullptr); }, runs + kAll, 2},
+            {"Start", start, u"Animacja trwa. Wykres jest pusty."_s, 1},
+            {"first frame", tick, runs + kAll, 2},
+            {"next frame", tick, runs + kAll, 2},
             {"the sum chosen", [](TForm1* f) { f->opcje1->SetItemIndex(3); }, runs + kAll, 2},
-            {"a frame of the sum", [](TForm1* f) { f->Timer1Timer(nullptr); }, runs + sum, 3},
-            {"Pauza", [](TForm1* f) { f->Stop1Click(nullptr); },
-             u"Animacja wstrzymana. Widać "_s + sum, 4},
-            {"Pauza again", [](TForm1* f) { f->Stop1Click(nullptr); },
-             u"Animacja wstrzymana. Widać "_s + sum, 4},
+            {"Pauza before a frame of the sum", pause, stands + kAll, 3},
+            {"Start again", start, runs + kAll, 4},
+            {"a frame of the sum", tick, runs + sum, 5},
+            {"Pauza", pause, stands + sum, 6},
+            {"Pauza again", pause, stands + sum, 6},
         };
         AccessibleEvents events;
         for (const Step& s : story) {

@@ -14,16 +14,17 @@ namespace {
 constexpr const char* kHiddenProperty = "undalisAccessibleHidden";
 constexpr const char* kRegisteredProperty = "undalisAccessibleRegistered";
 
-// Qt keeps one interface per object, made on first demand by its factories, which know a widget
-// only by its class. An interface of our own is therefore registered before anything could ask:
-// while the widget's window has never been shown. Afterwards the widget keeps the one it has.
-bool registerInterface(QWidget* w, QAccessibleInterface* (*make)(QWidget*)) {
+// Qt keeps one interface per object, made on first demand by the first of its factories that
+// knows the object's class; for the layer's plain widgets that is Qt's own, which makes every one
+// a nameless panel. An interface of our own is therefore registered before anything can ask for
+// one, while the widget's window has never been shown (showing is what first asks). Afterwards
+// the widget keeps the interface it has.
+void registerInterface(QWidget* w, QAccessibleInterface* (*make)(QWidget*)) {
     if (w->property(kRegisteredProperty).toBool() ||
         w->window()->testAttribute(Qt::WA_WState_Created))
-        return false;
+        return;
     QAccessible::registerAccessibleInterface(make(w));
     w->setProperty(kRegisteredProperty, true);
-    return true;
 }
 
 bool leftOut(const QWidget* w) {
