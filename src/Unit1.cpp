@@ -2,10 +2,12 @@
 
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/Accessibility.h"
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 double fi = 0.0;
 double a21 = 0.0;
@@ -200,6 +202,72 @@ TFont arial(int height) {
 }
 const TFont kSymbol19 = {.Name = "Symbol", .Height = -19, .Charset = SYMBOL_CHARSET};
 
+// What a screen reader reads of the sliders and the plot. A slider's position is told as its
+// scale reads it: the phase difference as a reduced fraction of π ("0", "π/10", "3π/10", "π/2",
+// "π"), the ratios as decimals in Polish notation, with a decimal comma and without trailing
+// zeros ("1", "1,1", "1,06", "2"), as the marks "1" and "2" under the sliders read.
+QString dziesietnie(int setne) {
+    const QString s = QString::number(setne / 100);
+    const int reszta = setne % 100;
+    if (reszta == 0)
+        return s;
+    if (reszta % 10 == 0)
+        return s + u',' + QString::number(reszta / 10);
+    return s + u',' + QStringLiteral("%1").arg(reszta, 2, 10, QChar(u'0'));
+}
+
+// The slider steps of the wave model: the phase by π/10, the amplitude ratio by 0.1 from 1, the
+// frequency ratio by 0.02 from 1.
+QString opisFazy(int pozycja) {
+    if (pozycja == 0)
+        return u"0"_s;
+    const int d = std::gcd(pozycja, 10);
+    const int licznik = pozycja / d;
+    const int mianownik = 10 / d;
+    return (licznik == 1 ? QString() : QString::number(licznik)) + u'π' +
+           (mianownik == 1 ? QString() : u'/' + QString::number(mianownik));
+}
+QString opisAmplitud(int pozycja) {
+    return dziesietnie(100 + 10 * pozycja);
+}
+QString opisCzestotliwosci(int pozycja) {
+    return dziesietnie(100 + 2 * pozycja);
+}
+
+// The curves of each display mode of opcje1, as rysuj draws them, in their colours.
+QStringList krzywe(int opcje) {
+    const QString fala1 = u"falę 1 (niebieską)"_s;
+    const QString fala2 = u"falę 2 (zieloną)"_s;
+    const QString suma = u"sumę fal 1 i 2 (czerwoną)"_s;
+    switch (opcje) {
+    case 0:
+        return {fala1};
+    case 1:
+        return {fala2};
+    case 2:
+        return {fala1, fala2};
+    case 3:
+        return {suma};
+    default:
+        return {fala1, fala2, suma};
+    }
+}
+
+// "a", "a i b", "a, b i c".
+QString wyliczenie(QStringList elementy) {
+    const QString ostatni = elementy.takeLast();
+    return elementy.isEmpty() ? ostatni : elementy.join(u", "_s) + u" i "_s + ostatni;
+}
+
+QString opisWykresu(std::optional<int> wyswietlane, bool trwa) {
+    const QString stan = trwa          ? u"Animacja trwa."_s
+                         : wyswietlane ? u"Animacja wstrzymana."_s
+                                       : u"Animacja jeszcze się nie rozpoczęła."_s;
+    const QString tresc = wyswietlane ? u"Widać "_s + wyliczenie(krzywe(*wyswietlane)) + u'.'
+                                      : u"Wykres jest pusty."_s;
+    return stan + u' ' + tresc;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
@@ -256,8 +324,23 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     opcje1 = new TRadioGroup(c, {.Left = 24, .Top = 192, .Width = 113, .Height = 177, .Caption = u"Fale wyświetlane"_s,
                                  .Items = {u"fala 1"_s, u"fala 2"_s, u"fale 1 i 2"_s, u"fala 1 + 2"_s, u"wszystkie"_s},
                                  .Columns = 1, .ItemIndex = 4, .Font = arial12, .TabOrder = 4});
+
+    // What a screen reader says of the controls, one control a line. Each scale mark reads as
+    // one: Label3 says the whole "π/2" whose "/2" Label5 draws.
+    SetAccessible(wykres1, {.Name = u"Wykres fal"_s});
+    SetAccessible(Label3, {.Name = u"π/2"_s});
+    SetAccessible(Label5, {.Hidden = true});
+    SetAccessible(Label14, {.Name = u"1,2"_s});
+    SetAccessible(suwak1, {.LabelledBy = Label1, .PositionText = opisFazy});
+    SetAccessible(suwak2, {.LabelledBy = Label6, .PositionText = opisAmplitud});
+    SetAccessible(suwak3, {.LabelledBy = Label12, .PositionText = opisCzestotliwosci});
     // clang-format on
+    opiszWykres();
     Loaded();
+}
+
+void TForm1::opiszWykres() {
+    SetAccessibleDescription(wykres1, opisWykresu(wyswietlane, Timer1->Enabled()));
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -271,10 +354,12 @@ void TForm1::Timer1Timer(TObject*) {
 
 void TForm1::Stop1Click(TObject*) {
     Timer1->SetEnabled(false);
+    opiszWykres();
 }
 
 void TForm1::Start1Click(TObject*) {
     Timer1->SetEnabled(true);
+    opiszWykres();
 }
 
 void TForm1::Koniec1Click(TObject*) {
@@ -290,7 +375,12 @@ Nastawy TForm1::Odczyt() const {
 }
 
 void TForm1::rysuj() {
-    rysuj(Odczyt(), wykres1->Canvas());
+    const Nastawy n = Odczyt();
+    rysuj(n, wykres1->Canvas());
+    // The description follows the frame on screen, not the radio group: a new display mode is
+    // told once a frame shows it.
+    wyswietlane = n.opcje;
+    opiszWykres();
 }
 
 namespace {

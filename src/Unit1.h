@@ -12,6 +12,7 @@
 #include "gui/Timer.h"
 
 #include <cstdint>
+#include <optional>
 
 // Simulation variables. Only `t` carries over from frame to frame; the parameter step rewrites
 // all the others at the start of every frame.
@@ -121,6 +122,12 @@ public:
 
     // What the next frame will read from the controls.
     Nastawy Odczyt() const;
+
+private:
+    // The display mode of the frame on screen; none before the first frame.
+    std::optional<int> wyswietlane;
+    // Tells screen readers what the plot shows now and whether the animation runs.
+    void opiszWykres();
 };
 
 extern TForm1* Form1;

@@ -1,5 +1,7 @@
 #include "Unit2.h"
 
+#include "gui/Accessibility.h"
+
 using namespace Qt::StringLiterals;
 
 Tform2* form2 = nullptr;
@@ -49,6 +51,10 @@ Tform2::Tform2(QWidget* owner) : TForm(owner) {
     StaticText8 = new TStaticText(c, {.Left = 344, .Top = 104, .Width = 52, .Height = 18, .Caption = u"Freeware"_s,
                                       .Font = TFont{.Name = "Arial", .Height = -11, .Charset = DEFAULT_CHARSET, .Color = clRed},
                                       .TabOrder = 3, .TabStop = false});
+
+    // What a screen reader says of the controls, one control a line.
+    SetAccessible(Image1, {.Hidden = true});
+    SetAccessible(Memo1, {.Name = u"Warunki korzystania z programu"_s});
     // clang-format on
     Loaded();
 }

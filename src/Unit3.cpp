@@ -2,6 +2,7 @@
 
 #include "Extended.h"
 #include "Unit2.h"
+#include "gui/Accessibility.h"
 
 #include <vector>
 
@@ -40,6 +41,10 @@ Tform3::Tform3(QWidget* owner) : TForm(owner) {
                                       .Font = TFont{.Name = "Arial", .Height = -11, .Charset = DEFAULT_CHARSET, .Color = clRed}});
     StaticText1 = new TStaticText(c, {.Left = 88, .Top = 72, .Width = 261, .Height = 28, .Caption = u"Undalis"_s,
                                       .Font = TFont{.Name = "Arial", .Height = -20, .Charset = EASTEUROPE_CHARSET, .Color = clBlue, .Style = fsBold}});
+
+    // What a screen reader says of the controls, one control a line.
+    SetAccessible(Image2, {.Hidden = true});
+    SetAccessible(RichEdit1, {.Name = u"Opis programu"_s});
     // clang-format on
     Loaded();
 }

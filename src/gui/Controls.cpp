@@ -57,6 +57,16 @@ public:
     }
 };
 
+// A radio item that takes a click anywhere in its row, as the classic radio group's items do,
+// rather than only on its circle and caption.
+class RadioRow : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -112,7 +122,7 @@ TRadioGroup::TRadioGroup(QWidget* parent, const Props& p)
     ApplyFont(this, p.Font, {QPalette::WindowText, QPalette::ButtonText});
     group_->setExclusive(true);
     for (int i = 0; i < items_.size(); ++i) {
-        auto* button = new QRadioButton(items_[i], this);
+        auto* button = new RadioRow(items_[i], this);
         group_->addButton(button, i);
         button->installEventFilter(this);
         buttons_.push_back(button);

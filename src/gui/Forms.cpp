@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "Accessibility.h"
 #include "Menus.h"
 #include "QtBridge.h"
 #include "Startup.h"
@@ -122,6 +123,7 @@ TForm::TForm(QWidget* owner) : QDialog(owner), client_(new QWidget(this)) {
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
     Define({});
+    RegisterAccessibleForm(this);
 }
 
 TForm::~TForm() = default;
@@ -277,6 +279,10 @@ void TForm::setVisible(bool visible) {
     const bool wasVisible = isVisible();
     QDialog::setVisible(visible);
     if (visible) {
+        // Styles draw the focus frame only in a window where the keyboard has moved the focus,
+        // and showing a window forgets any such move; the focus the window opens with counts as
+        // one, so the focused control shows its frame from the start.
+        setAttribute(Qt::WA_KeyboardFocusChange);
         // A window being mapped comes up on top anyway; one already shown is brought forward.
         if (wasVisible)
             raise();
