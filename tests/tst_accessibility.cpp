@@ -230,7 +230,7 @@ private slots:
         QFETCH(bool, loaded);
         QFETCH(QStringList, menu);
         QCOMPARE(UseQtTranslation(language), loaded);
-        TMemo memo(nullptr, {.Lines = {u"tekst"_s}, .ReadOnly = true});
+        TMemo memo(nullptr, {.Lines = {u"tekst"_s}});
         const std::unique_ptr<QMenu> shown(memo.createStandardContextMenu());
         QCOMPARE(menuWords(shown.get()), menu);
     }
