@@ -502,10 +502,9 @@ void TstForms::process_data() {
         << L{u"close-other"_qs} << L{} << 0
         << L{u"closed other"_qs, u"still running"_qs, u"closed main"_qs, u"run returned 0"_qs}
         << L{};
-    QTest::newRow("no scaling whatever the environment asks")
-        << L{u"dpi"_qs}
-        << L{u"QT_SCALE_FACTOR=2"_qs, u"QT_FONT_DPI=144"_qs, u"QT_ENABLE_HIGHDPI_SCALING=1"_qs} << 0
-        << L{u"dpr 1.000000"_qs, u"dpi 96"_qs, u"client 200x100"_qs} << L{};
+    QTest::newRow("the user's scale factor, rounded, over the same layout")
+        << L{u"dpi"_qs} << L{u"QT_SCALE_FACTOR=1.6"_qs} << 0
+        << L{u"dpr 2.000000"_qs, u"dpi 96"_qs, u"client 200x100"_qs} << L{};
 }
 
 void TstForms::process() {
