@@ -161,8 +161,8 @@ private slots:
             << QStringList{u"QT_SCALE_FACTOR=1.25"_s} << 96 << u"ratio 1, dpi 96"_s;
         QTest::newRow("QT_SCREEN_SCALE_FACTORS=2.6")
             << QStringList{u"QT_SCREEN_SCALE_FACTORS=2.6"_s} << 96 << u"ratio 3, dpi 96"_s;
-        QTest::newRow("QT_SCALE_FACTOR=2 on a 192-dpi desktop")
-            << QStringList{u"QT_SCALE_FACTOR=2"_s} << 192 << u"ratio 4, dpi 96"_s;
+        QTest::newRow("QT_SCALE_FACTOR=1.6 on a 288-dpi desktop")
+            << QStringList{u"QT_SCALE_FACTOR=1.6"_s} << 288 << u"ratio 6, dpi 96"_s;
         QTest::newRow("a fractional rounding policy from outside")
             << QStringList{u"QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough"_s} << 144
             << u"ratio 2, dpi 96"_s;

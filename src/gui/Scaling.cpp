@@ -29,6 +29,8 @@ QImage enlarged(const QImage& picture, int k) {
         picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     const QImage source = picture.format() == format ? picture : picture.convertToFormat(format);
     QImage result(source.size() * k, format);
+    if (result.isNull()) // out of memory: Qt's own scaling still shows the picture
+        return source;
     // Qt's accessors are calls into the library: asked once, not for every pixel.
     const int width = source.width();
     const int height = source.height();
