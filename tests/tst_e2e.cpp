@@ -109,12 +109,18 @@ class TestEndToEnd : public QObject {
     QProcess* m_program = nullptr;
     XWindow m_window = 0;
 
+    // Screen pixels per layout pixel of the program under test.
+    int m_scale = 1;
+
     // The client area is the bottom 632 x 434 of the window, under the menu bar.
     QPoint clientOnScreen() const {
         const QRect g = m_x->geometry(m_window);
-        return {g.left(), g.bottom() + 1 - kClientHeight};
+        return {g.left(), g.bottom() + 1 - kClientHeight * m_scale};
     }
-    QRect plotOnScreen() const { return kPlotInClient.translated(clientOnScreen()); }
+    QRect plotOnScreen() const {
+        return QRect(kPlotInClient.topLeft() * m_scale, kPlotInClient.size() * m_scale)
+            .translated(clientOnScreen());
+    }
 
     // Whether `area` of the screen changes within a few seconds.
     bool keepsChanging(const QRect& area) const {
@@ -160,6 +166,9 @@ private slots:
         m_x->stopPrograms();
         m_program = nullptr;
         m_window = 0;
+        m_scale = 1;
+        m_x->setDesktopDpi(0);
+        m_x->setProgramEnvironment({});
     }
 
     void cleanupTestCase() { m_x.reset(); }
@@ -353,6 +362,73 @@ private slots:
             QCOMPARE(m_x->findWindow(kMainTitle), m_window);
             QVERIFY2(keepsChanging(plotOnScreen()), "the animation stopped with the dialog");
         }
+    }
+
+    // On a denser screen the whole window is enlarged k times, its menu bar with it, and every
+    // pixel of a frame shows as a k x k block of its colour.
+    void enlargedWindow_data() {
+        QTest::addColumn<int>("desktopDpi"); // 0: none published
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<int>("k");
+        QTest::newRow("desktop at 192 dpi") << 192 << QStringList() << 2;
+        QTest::newRow("QT_SCALE_FACTOR=2 at 96 dpi")
+            << 0 << QStringList{QStringLiteral("QT_SCALE_FACTOR=2")} << 2;
+    }
+
+    void enlargedWindow() {
+        QFETCH(int, desktopDpi);
+        QFETCH(QStringList, environment);
+        QFETCH(int, k);
+        // The program init() started runs at 1x, with the menu bar to be enlarged.
+        const int menuBar = m_x->geometry(m_window).height() - kClientHeight;
+        m_x->stopPrograms();
+        m_x->setDesktopDpi(desktopDpi);
+        m_x->setProgramEnvironment(environment);
+        m_scale = k;
+        m_program = m_x->startProgram(programPath());
+        QVERIFY(m_program);
+        m_window = m_x->waitForWindow(kMainTitle, 10000, m_program);
+        QVERIFY2(m_window != 0, "the enlarged program showed no window within 10 s");
+        QVERIFY2(m_x->waitUntilDrawn(m_window), "the enlarged window was never drawn");
+
+        QCOMPARE(m_x->geometry(m_window).size(), QSize(kClientWidth, kClientHeight + menuBar) * k);
+
+        QVERIFY2(startAndWaitForFrame(m_x->grab(plotOnScreen())), "Alt+S started nothing");
+        int frames = 0;
+        QImage last = m_x->grab(plotOnScreen());
+        QVERIFY2(pollUntil(3000,
+                           [&] {
+                               QImage now = m_x->grab(plotOnScreen());
+                               if (now != last) {
+                                   ++frames;
+                                   last = std::move(now);
+                               }
+                               return frames >= 3;
+                           }),
+                 "the enlarged animation stopped");
+
+        const QList<QRgb> plotColours{kWhite, qRgb(0, 0, 255), qRgb(0, 128, 0), qRgb(255, 0, 0),
+                                      qRgb(128, 128, 128)};
+        QCOMPARE(last.size(), kPlotInClient.size() * k);
+        for (int y = 0; y < last.height(); y += k) {
+            for (int x = 0; x < last.width(); x += k) {
+                const QRgb c = last.pixel(x, y);
+                QVERIFY2(plotColours.contains(c),
+                         qPrintable(QStringLiteral("(%1, %2) of the plot is %3, no plot colour")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(rgbName(c))));
+                const QImage block = last.copy(x, y, k, k);
+                QVERIFY2(countOf(block, c) == k * k,
+                         qPrintable(QStringLiteral("the %1 x %1 block at (%2, %3) of the plot is "
+                                                   "not all %4")
+                                        .arg(k)
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(rgbName(c))));
+            }
+        }
+        QCOMPARE(commonestColour(last), kWhite);
     }
 };
 

@@ -489,10 +489,9 @@ void TestForms::process_data() {
     QTest::newRow("closing the last window on screen ends nothing")
         << L{u"close-other"_s} << L{} << 0
         << L{u"closed other"_s, u"still running"_s, u"closed main"_s, u"run returned 0"_s} << L{};
-    QTest::newRow("no scaling whatever the environment asks")
-        << L{u"dpi"_s}
-        << L{u"QT_SCALE_FACTOR=2"_s, u"QT_FONT_DPI=144"_s, u"QT_ENABLE_HIGHDPI_SCALING=1"_s} << 0
-        << L{u"dpr 1.000000"_s, u"dpi 96"_s, u"client 200x100"_s} << L{};
+    QTest::newRow("the user's scale factor, rounded, over the same layout")
+        << L{u"dpi"_s} << L{u"QT_SCALE_FACTOR=1.6"_s} << 0
+        << L{u"dpr 2.000000"_s, u"dpi 96"_s, u"client 200x100"_s} << L{};
 }
 
 void TestForms::process() {

@@ -2,6 +2,7 @@
 
 #include "ControlSupport.h"
 #include "QtBridge.h"
+#include "Scaling.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -403,12 +404,8 @@ void TImage::paintEvent(QPaintEvent*) {
         // The raster's words are already 0xFFRRGGBB rows without padding: show them in place.
         const QImage view(reinterpret_cast<const uchar*>(bitmap->Bits()), bitmap->Width(),
                           bitmap->Height(), bitmap->Width() * 4, QImage::Format_RGB32);
-        // At 1:1 the picture is copied, not scaled.
-        if (dest.size() == view.size())
-            painter.drawImage(dest.topLeft(), view);
-        else
-            painter.drawImage(dest, view);
+        DrawPixelExact(painter, dest, view);
     } else {
-        painter.drawImage(dest, picture_.Image());
+        DrawPixelExact(painter, dest, picture_.Image());
     }
 }

@@ -4,6 +4,7 @@
 #include "Menus.h"
 #include "QtBridge.h"
 #include "Startup.h"
+#include "Scaling.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,18 +42,13 @@ void CallHandler(const TNotifyEvent& handler, TObject* sender) {
 }
 
 TApplication::TApplication(int argc, char** argv) {
-    // These are read when the QApplication is made. A scale factor or font dpi from the user's
-    // environment would move the windows' pixel layout off the 96-dpi grid it was designed on.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCALE_FACTOR");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qunsetenv("QT_USE_PHYSICAL_DPI");
-    qputenv("QT_FONT_DPI", "96");
+    PrepareScreenScaling();
 
     static char fallbackName[] = "undalis";
     argv_[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
     // Without a display this ends the program with a short note instead of Qt's abort.
     app_ = StartApplication(argc_, argv_);
+    KeepFontsAt96Dpi();
     // Only the main window ends the program; closing any other window never does.
     QApplication::setQuitOnLastWindowClosed(false);
     Application = this;

@@ -47,8 +47,8 @@ void CallHandler(const TNotifyEvent& handler, TObject* sender);
 class TApplication {
 public:
     // Owns the QApplication. The program takes no command-line arguments, so Qt is given only the
-    // program's name. Qt's high-dpi scaling is switched off first: windows are laid out in
-    // pixels at 96 dpi and must come out 1:1.
+    // program's name. Windows keep their 96-dpi pixel layout and are shown enlarged by a whole
+    // number on a denser screen (see Scaling.h).
     TApplication(int argc, char** argv);
     ~TApplication();
     TApplication(const TApplication&) = delete;

@@ -201,7 +201,25 @@ QProcessEnvironment XSession::programEnvironment() const {
         env.insert(name, (before.isEmpty() ? QString() : before + u':') +
                              QStringLiteral("abort_on_error=1"));
     }
+    for (const QString& setting : m_extraEnvironment)
+        env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
     return env;
+}
+
+void XSession::setDesktopDpi(int dpi) {
+    if (!ok())
+        return;
+    const Window root = DefaultRootWindow(m_display);
+    const Atom resources = XInternAtom(m_display, "RESOURCE_MANAGER", False);
+    if (dpi > 0) {
+        const QByteArray text = "Xft.dpi:\t" + QByteArray::number(dpi) + '\n';
+        XChangeProperty(m_display, root, resources, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.constData()),
+                        static_cast<int>(text.size()));
+    } else {
+        XDeleteProperty(m_display, root, resources);
+    }
+    XSync(m_display, False);
 }
 
 QProcess* XSession::startProgram(const QString& program, const QStringList& arguments) {

@@ -63,6 +63,11 @@ public:
     QProcess* startProgram(const QString& program, const QStringList& arguments = {});
     // Kills every program started so far and waits for each to end.
     void stopPrograms();
+    // Extra settings ("KEY=VALUE") for the programs started from now on; empty for none.
+    void setProgramEnvironment(const QStringList& settings) { m_extraEnvironment = settings; }
+    // The desktop's dpi as a desktop session publishes it: the Xft.dpi resource on the root
+    // window, which programs read when they start. Replaces every other resource; 0 removes it.
+    void setDesktopDpi(int dpi);
     // The exit code once `p` has ended normally within the timeout; nothing if it is still
     // running then or it crashed.
     static std::optional<int> waitForExit(QProcess* p, int timeoutMs = 10000);
@@ -123,4 +128,5 @@ private:
     _XDisplay* m_display = nullptr;
     QString m_displayName;
     QString m_error;
+    QStringList m_extraEnvironment;
 };

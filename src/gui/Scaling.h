@@ -1,0 +1,38 @@
+// How the windows meet screens of any pixel density.
+//
+// A window is laid out in pixels at 96 dpi and never adapts that layout. On a denser screen Qt
+// enlarges it as a whole, by a whole-number factor k: the desktop's scale rounded to the nearest
+// whole number (1.25 gives 1, 1.5 and 2 give 2, 3 gives 3), times the user's own QT_SCALE_FACTOR
+// or QT_SCREEN_SCALE_FACTORS, rounded likewise. A whole factor keeps every layout pixel a k x k
+// block of screen pixels, so pictures stay sharp-edged; Qt draws text, frames and controls at the
+// screen's full resolution. Fonts keep their 96-dpi heights in layout pixels at every scale.
+#pragma once
+
+#include <QString>
+
+class QImage;
+class QPainter;
+class QRect;
+
+// Before the QApplication is made: sets Qt's rounding of the desktop's scale, rounds the user's
+// scale variables and keeps Qt's logical dpi at 96 where it scales.
+void PrepareScreenScaling();
+
+// Once the QApplication exists. Where Qt does not scale, it reports the desktop's own dpi (a
+// desktop at 120 dpi, whose scale 1.25 rounds to 1, or scaling switched off by the user); the
+// system font, given in points, is then resized to what it measures at 96 dpi.
+void KeepFontsAt96Dpi();
+
+// QT_SCALE_FACTOR's value rounded to the nearest whole number, at least 1. Text that is not a
+// number comes back unchanged (Qt ignores it).
+QString RoundScaleFactor(const QString& factor);
+
+// QT_SCREEN_SCALE_FACTORS's value ("2;1.5" by screen order, or "DP-1=2;HDMI-1=1.25" by name)
+// with every factor rounded as by RoundScaleFactor; names, order and entries that are not
+// factors stay as they are.
+QString RoundScreenScaleFactors(const QString& spec);
+
+// Draws `picture` into `dest` (layout pixels). At its own size it is copied, and at a whole
+// number k of screen pixels per layout pixel every picture pixel becomes a k x k block of its
+// colour: no smoothing, no blending. A picture stretched to another size is left to Qt.
+void DrawPixelExact(QPainter& painter, const QRect& dest, const QImage& picture);

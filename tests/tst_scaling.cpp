@@ -1,0 +1,235 @@
+// Screens of any density: the rounding of the user's scale variables, the unchanged layout of
+// every window at every scale, and pictures enlarged pixel for pixel.
+#include "Unit1.h"
+#include "Unit2.h"
+#include "gui/Scaling.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Windows {
+    TForm1* main = nullptr;
+    Tform2* about = nullptr;
+};
+using PictureOf = std::function<TImage*(const Windows&)>;
+using Rounding = QString (*)(const QString&);
+
+// What the control shows at its own size: its bitmap or its loaded picture.
+QImage pictureOf(const TImage* image) {
+    if (const TBitmap* b = image->Picture().Bitmap()) {
+        QImage copy(b->Width(), b->Height(), QImage::Format_RGB32);
+        for (int y = 0; y < b->Height(); ++y)
+            for (int x = 0; x < b->Width(); ++x)
+                copy.setPixel(x, y, 0xFF000000u | b->Pixel(x, y));
+        return copy;
+    }
+    return image->Picture().Image().convertToFormat(QImage::Format_RGB32);
+}
+
+// The control painted as on a screen with k screen pixels per layout pixel.
+QImage paintedAt(QWidget* w, int k) {
+    QImage out(w->size() * k, QImage::Format_RGB32);
+    out.setDevicePixelRatio(k);
+    out.fill(Qt::black);
+    w->render(&out);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PictureOf)
+Q_DECLARE_METATYPE(Rounding)
+
+class TestScaling : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QStringList m_baseline;
+    Windows m_windows;
+
+    // The probe's report under `env`, on an offscreen screen of `dpi` dots per inch.
+    void probe(const QStringList& env, int dpi, QStringList* lines) {
+        const QString config = m_dir.filePath(u"screen-%1.json"_s.arg(dpi));
+        QFile f(config);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(u"{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 2560, "
+                u"\"height\": 1600, \"logicalDpi\": %1, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s
+                    .arg(dpi)
+                    .toUtf8());
+        f.close();
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                                 "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                 "QT_USE_PHYSICAL_DPI"})
+            e.remove(QString::fromLatin1(name));
+        e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen:configfile="_s + config);
+        for (const QString& kv : env)
+            e.insert(kv.section(u'=', 0, 0), kv.section(u'=', 1));
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(UNDALIS_SCALING_PROBE));
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            QFAIL("the probe did not finish within a minute");
+        }
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        *lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        probe({}, 96, &m_baseline);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(m_baseline.size() > 60, qPrintable(m_baseline.join(u'\n')));
+        QCOMPARE(m_baseline.front(), u"ratio 1, dpi 96"_s);
+
+        Application->CreateForm(Form1);
+        m_windows = {Form1, new Tform2(Form1)};
+        Form1->rysuj(); // one frame with every curve and the grid
+    }
+
+    void cleanupTestCase() {
+        delete Form1; // and its dialog
+        Form1 = nullptr;
+    }
+
+    // The user's scale variables as Qt is handed them.
+    void rounding_data() {
+        QTest::addColumn<Rounding>("round");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("rounded");
+        const Rounding factor = RoundScaleFactor;
+        QTest::newRow("a quarter more stays 1") << factor << u"1.25"_s << u"1"_s;
+        QTest::newRow("a half more makes 2") << factor << u"1.5"_s << u"2"_s;
+        QTest::newRow("whole") << factor << u"2"_s << u"2"_s;
+        QTest::newRow("2.6 makes 3") << factor << u"2.6"_s << u"3"_s;
+        QTest::newRow("below 1 is 1") << factor << u"0.4"_s << u"1"_s;
+        QTest::newRow("zero is 1") << factor << u"0"_s << u"1"_s;
+        QTest::newRow("negative is 1") << factor << u"-2"_s << u"1"_s;
+        QTest::newRow("absurdly large is bounded") << factor << u"1e300"_s << u"1000"_s;
+        QTest::newRow("not a number stays") << factor << u"big"_s << u"big"_s;
+        QTest::newRow("empty stays") << factor << QString() << QString();
+        const Rounding screens = RoundScreenScaleFactors;
+        QTest::newRow("screens by order") << screens << u"1.5;1.25;3"_s << u"2;1;3"_s;
+        QTest::newRow("screens by name")
+            << screens << u"DP-1=1.5;HDMI-1=2.6"_s << u"DP-1=2;HDMI-1=3"_s;
+        QTest::newRow("a screen name with '=' in it") << screens << u"a=b=1.6"_s << u"a=b=2"_s;
+        QTest::newRow("screen entries without a factor stay")
+            << screens << u"DP-1=;x;2.4"_s << u"DP-1=;x;2"_s;
+        QTest::newRow("no screens") << screens << QString() << QString();
+    }
+
+    void rounding() {
+        QFETCH(Rounding, round);
+        QFETCH(QString, given);
+        QFETCH(QString, rounded);
+        QCOMPARE(round(given), rounded);
+    }
+
+    // Every widget of every window stands at the same place, has the same size, the same
+    // preferred size and the same font height at every scale; only the screen pixels per layout
+    // pixel change, by a whole number. Wherever Qt enlarges, sizes in points are measured at 96
+    // dpi; where it does not, the desktop's dpi stays, and the fonts are sized to match.
+    void sameLayoutAtEveryScale_data() {
+        QTest::addColumn<QStringList>("env");
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("desktop at 120 dpi (1.25): not enlarged")
+            << QStringList() << 120 << u"ratio 1, dpi 120"_s;
+        QTest::newRow("desktop at 144 dpi (1.5): doubled")
+            << QStringList() << 144 << u"ratio 2, dpi 96"_s;
+        QTest::newRow("desktop at 192 dpi: doubled")
+            << QStringList() << 192 << u"ratio 2, dpi 96"_s;
+        QTest::newRow("desktop at 288 dpi: tripled")
+            << QStringList() << 288 << u"ratio 3, dpi 96"_s;
+        QTest::newRow("QT_SCALE_FACTOR=2")
+            << QStringList{u"QT_SCALE_FACTOR=2"_s} << 96 << u"ratio 2, dpi 96"_s;
+        QTest::newRow("QT_SCALE_FACTOR=1.25")
+            << QStringList{u"QT_SCALE_FACTOR=1.25"_s} << 96 << u"ratio 1, dpi 96"_s;
+        QTest::newRow("QT_SCREEN_SCALE_FACTORS=2.6")
+            << QStringList{u"QT_SCREEN_SCALE_FACTORS=2.6"_s} << 96 << u"ratio 3, dpi 96"_s;
+        QTest::newRow("QT_SCALE_FACTOR=1.6 on a 288-dpi desktop")
+            << QStringList{u"QT_SCALE_FACTOR=1.6"_s} << 288 << u"ratio 6, dpi 96"_s;
+        QTest::newRow("a fractional rounding policy from outside")
+            << QStringList{u"QT_SCALE_FACTOR_ROUNDING_POLICY=PassThrough"_s} << 144
+            << u"ratio 2, dpi 96"_s;
+        QTest::newRow("scaling switched off on a 192-dpi desktop")
+            << QStringList{u"QT_ENABLE_HIGHDPI_SCALING=0"_s} << 192 << u"ratio 1, dpi 192"_s;
+    }
+
+    void sameLayoutAtEveryScale() {
+        QFETCH(QStringList, env);
+        QFETCH(int, dpi);
+        QFETCH(QString, screen);
+        QStringList lines;
+        probe(env, dpi, &lines);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(lines.value(0), screen);
+        QCOMPARE(lines.size(), m_baseline.size());
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            QCOMPARE(lines[i], m_baseline[i]);
+    }
+
+    void picturesEnlargedPixelForPixel_data() {
+        QTest::addColumn<PictureOf>("control");
+        QTest::addColumn<int>("k");
+        const PictureOf plot = [](const Windows& w) {
+            return w.main->wykres1;
+        };
+        const PictureOf side = [](const Windows& w) {
+            return w.about->Image1;
+        };
+        for (int k : {1, 2, 3}) {
+            QTest::addRow("plot at %d", k) << plot << k;
+            QTest::addRow("side picture at %d", k) << side << k;
+        }
+    }
+
+    void picturesEnlargedPixelForPixel() {
+        QFETCH(PictureOf, control);
+        QFETCH(int, k);
+        TImage* image = control(m_windows);
+        const QImage picture = pictureOf(image);
+        const QImage shown = paintedAt(image, k);
+        // The side picture is larger than its control, which shows its top-left part.
+        const QRect visible = image->rect().intersected(picture.rect());
+        QVERIFY(!visible.isEmpty());
+        for (int y = visible.top(); y <= visible.bottom(); ++y)
+            for (int x = visible.left(); x <= visible.right(); ++x)
+                for (int dy = 0; dy < k; ++dy)
+                    for (int dx = 0; dx < k; ++dx) {
+                        const QRgb want = picture.pixel(x, y);
+                        const QRgb got = shown.pixel(x * k + dx, y * k + dy);
+                        if (got != want)
+                            QFAIL(qPrintable(u"picture pixel (%1, %2) is %3, screen pixel (%4, "
+                                             u"%5) shows %6"_s.arg(x)
+                                                 .arg(y)
+                                                 .arg(want, 6, 16)
+                                                 .arg(x * k + dx)
+                                                 .arg(y * k + dy)
+                                                 .arg(got, 6, 16)));
+                    }
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    TestScaling tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_scaling.moc"
