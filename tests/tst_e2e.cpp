@@ -10,14 +10,16 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QTest>
 #include <QThread>
-#include <QtTest>
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kMainTitle = QStringLiteral("Undalis");
+const QString kMainTitle = u"Undalis"_s;
 constexpr int kClientWidth = 632;
 constexpr int kClientHeight = 434;
 const QRect kPlotInClient(240, 176, 360, 200);
@@ -97,7 +99,7 @@ QRect uncoveredPart(const QRect& plot, const QRect& cover) {
 }
 
 QString rgbName(QRgb c) {
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
+    return u"(%1, %2, %3)"_s.arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
 } // namespace
@@ -130,7 +132,7 @@ class TestEndToEnd : public QObject {
 
     // Presses Alt+S and waits until the plot shows something other than `before`.
     bool startAndWaitForFrame(const QImage& before) {
-        if (!m_x->keyTo(m_window, QStringLiteral("alt+s")))
+        if (!m_x->keyTo(m_window, u"alt+s"_s))
             return false;
         return pollUntil(kFirstFrameDeadlineMs,
                          [&] { return m_x->grab(plotOnScreen()) != before; });
@@ -140,23 +142,22 @@ private slots:
     void initTestCase() {
         const QStringList missing = XSession::missingTools();
         if (!missing.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("needs %1 on PATH").arg(missing.join(u", "))));
+            QSKIP(qPrintable(u"needs %1 on PATH"_s.arg(missing.join(u", "))));
         QVERIFY2(QFileInfo(programPath()).isExecutable(),
-                 qPrintable(programPath() + QStringLiteral(" is not an executable")));
+                 qPrintable(programPath() + u" is not an executable"_s));
         m_x = std::make_unique<XSession>();
         QVERIFY2(m_x->ok(), qPrintable(m_x->error()));
     }
 
     void init() {
         m_program = m_x->startProgram(programPath());
-        QVERIFY2(m_program, qPrintable(QStringLiteral("cannot start ") + programPath()));
+        QVERIFY2(m_program, qPrintable(u"cannot start "_s + programPath()));
         m_window = m_x->waitForWindow(kMainTitle, 10000, m_program);
         if (m_program->state() == QProcess::NotRunning) {
-            const QString how =
-                m_program->exitStatus() == QProcess::CrashExit
-                    ? QStringLiteral("crashed")
-                    : QStringLiteral("exited with status %1").arg(m_program->exitCode());
-            QFAIL(qPrintable(QStringLiteral("the program %1 without showing its window").arg(how)));
+            const QString how = m_program->exitStatus() == QProcess::CrashExit
+                                    ? u"crashed"_s
+                                    : u"exited with status %1"_s.arg(m_program->exitCode());
+            QFAIL(qPrintable(u"the program %1 without showing its window"_s.arg(how)));
         }
         QVERIFY2(m_window != 0, "no window titled \"Undalis\" appeared within 10 s");
         QVERIFY2(m_x->waitUntilDrawn(m_window), "the main window was never drawn");
@@ -191,8 +192,7 @@ private slots:
         const QPoint centredAt((screen.width() - g.width()) / 2,
                                (screen.height() - g.height()) / 2);
         QVERIFY2((g.topLeft() - centredAt).manhattanLength() <= 4,
-                 qPrintable(QStringLiteral("window at (%1, %2), centred would be (%3, %4)")
-                                .arg(g.x())
+                 qPrintable(u"window at (%1, %2), centred would be (%3, %4)"_s.arg(g.x())
                                 .arg(g.y())
                                 .arg(centredAt.x())
                                 .arg(centredAt.y())));
@@ -210,8 +210,8 @@ private slots:
         const QPoint gap = clientOnScreen() + kGapLeftOfPlot;
         const QRgb background = m_x->grab(QRect(gap, QSize(1, 1))).pixel(0, 0);
         QVERIFY2(empty.pixel(0, 0) == background,
-                 qPrintable(QStringLiteral("the empty plot shows %1, the window background is %2")
-                                .arg(rgbName(empty.pixel(0, 0)), rgbName(background))));
+                 qPrintable(u"the empty plot shows %1, the window background is %2"_s.arg(
+                     rgbName(empty.pixel(0, 0)), rgbName(background))));
         const bool moved = pollUntil(1500, [&] { return m_x->grab(plotOnScreen()) != empty; });
         QVERIFY2(!moved, "the plot changed without Start");
     }
@@ -224,7 +224,7 @@ private slots:
 
         QElapsedTimer sinceBeforeKey;
         sinceBeforeKey.start();
-        QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+s")));
+        QVERIFY(m_x->keyTo(m_window, u"alt+s"_s));
         QElapsedTimer sinceKey;
         sinceKey.start();
         while (sinceBeforeKey.elapsed() < kQuietAfterStartMs) {
@@ -243,8 +243,8 @@ private slots:
         const QImage frame = m_x->grab(plot);
         QCOMPARE(countOf(frame, background), 0);
         QVERIFY2(commonestColour(frame) == kWhite,
-                 qPrintable(QStringLiteral("the frame is mostly %1, not white")
-                                .arg(rgbName(commonestColour(frame)))));
+                 qPrintable(
+                     u"the frame is mostly %1, not white"_s.arg(rgbName(commonestColour(frame)))));
 
         // Frames keep coming, many a second: count the changes seen in a second and a half.
         int changes = 0;
@@ -259,8 +259,7 @@ private slots:
             }
             QThread::msleep(5);
         }
-        QVERIFY2(changes >= 5,
-                 qPrintable(QStringLiteral("only %1 new frames in 1.5 s").arg(changes)));
+        QVERIFY2(changes >= 5, qPrintable(u"only %1 new frames in 1.5 s"_s.arg(changes)));
     }
 
     void pauseFreezesLastFrame() {
@@ -268,7 +267,7 @@ private slots:
         const QImage empty = m_x->grab(plot);
         QVERIFY2(startAndWaitForFrame(empty), "Alt+S started no animation");
 
-        QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+p")));
+        QVERIFY(m_x->keyTo(m_window, u"alt+p"_s));
         // A tick already queued may still land; after that the picture must hold still.
         QImage frozen;
         const bool settled = pollUntil(5000, [&] {
@@ -305,7 +304,7 @@ private slots:
         if (running)
             QVERIFY2(startAndWaitForFrame(m_x->grab(plotOnScreen())), "Alt+S started nothing");
         if (viaKoniec)
-            QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+k")));
+            QVERIFY(m_x->keyTo(m_window, u"alt+k"_s));
         else
             QVERIFY2(m_x->closeWindow(m_window), "the window does not offer WM_DELETE_WINDOW");
         const std::optional<int> status = XSession::waitForExit(m_program);
@@ -318,8 +317,8 @@ private slots:
     void helpDialogClosesWithEnter_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Opis programu") << QStringLiteral("o") << QStringLiteral("Opis programu");
-        QTest::newRow("O programie") << QStringLiteral("p") << QStringLiteral("O programie");
+        QTest::newRow("Opis programu") << u"o"_s << u"Opis programu"_s;
+        QTest::newRow("O programie") << u"p"_s << u"O programie"_s;
     }
 
     void helpDialogClosesWithEnter() {
@@ -331,12 +330,11 @@ private slots:
         // the second.
         for (int opening = 1; opening <= 2; ++opening) {
             QCOMPARE(m_x->findPopup(), XWindow(0));
-            QVERIFY(m_x->keyTo(m_window, QStringLiteral("alt+o")));
+            QVERIFY(m_x->keyTo(m_window, u"alt+o"_s));
             QVERIFY2(m_x->waitForPopup() != 0, "Alt+O opened no drop-down");
             QVERIFY(m_x->key(entry));
             const XWindow dialog = m_x->waitForWindow(title);
-            QVERIFY2(dialog != 0,
-                     qPrintable(QStringLiteral("no window titled \"%1\" appeared").arg(title)));
+            QVERIFY2(dialog != 0, qPrintable(u"no window titled \"%1\" appeared"_s.arg(title)));
 
             // Frames keep coming behind the dialog, in whatever part of the plot it leaves
             // uncovered.
@@ -349,15 +347,15 @@ private slots:
                 // program may hand the focus straight back to the dialog; either way the key
                 // must not end it.
                 m_x->focus(m_window, 500);
-                QVERIFY(m_x->key(QStringLiteral("alt+k")));
+                QVERIFY(m_x->key(u"alt+k"_s));
                 const bool ended = XSession::waitForExit(m_program, 1000).has_value() ||
                                    m_program->state() != QProcess::Running;
                 QVERIFY2(!ended, "Alt+K reached the main window behind the modal dialog");
             }
 
-            QVERIFY(m_x->keyTo(dialog, QStringLiteral("Return")));
+            QVERIFY(m_x->keyTo(dialog, u"Return"_s));
             QVERIFY2(m_x->waitForWindowGone(title),
-                     qPrintable(QStringLiteral("Enter did not close \"%1\"").arg(title)));
+                     qPrintable(u"Enter did not close \"%1\""_s.arg(title)));
             QCOMPARE(m_program->state(), QProcess::Running);
             QCOMPARE(m_x->findWindow(kMainTitle), m_window);
             QVERIFY2(keepsChanging(plotOnScreen()), "the animation stopped with the dialog");
@@ -372,7 +370,7 @@ private slots:
         QTest::addColumn<int>("k");
         QTest::newRow("desktop at 192 dpi") << 192 << QStringList() << 2;
         QTest::newRow("QT_SCALE_FACTOR=2 at 96 dpi")
-            << 0 << QStringList{QStringLiteral("QT_SCALE_FACTOR=2")} << 2;
+            << 0 << QStringList{u"QT_SCALE_FACTOR=2"_s} << 2;
     }
 
     void enlargedWindow() {
@@ -413,11 +411,10 @@ private slots:
         for (int y = 0; y < last.height(); y += k) {
             for (int x = 0; x < last.width(); x += k) {
                 const QRgb c = last.pixel(x, y);
-                QVERIFY2(plotColours.contains(c),
-                         qPrintable(QStringLiteral("(%1, %2) of the plot is %3, no plot colour")
-                                        .arg(x)
-                                        .arg(y)
-                                        .arg(rgbName(c))));
+                QVERIFY2(
+                    plotColours.contains(c),
+                    qPrintable(u"(%1, %2) of the plot is %3, no plot colour"_s.arg(x).arg(y).arg(
+                        rgbName(c))));
                 const QImage block = last.copy(x, y, k, k);
                 QVERIFY2(countOf(block, c) == k * k,
                          qPrintable(QStringLiteral("the %1 x %1 block at (%2, %3) of the plot is "

@@ -279,7 +279,7 @@ void TestForms::screenCenter() {
         QVERIFY(QTest::qWaitForWindowExposed(f));
         const QPoint off = f->frameGeometry().center() - screen.center();
         QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
-                 qPrintable(QStringLiteral("off by %1, %2").arg(off.x()).arg(off.y())));
+                 qPrintable(u"off by %1, %2"_s.arg(off.x()).arg(off.y())));
         // Moved and shown again: centred again.
         f->hide();
         f->move(3, 4);

@@ -169,6 +169,20 @@ QString desktopIconProblem(const QString& prefix, const QString& path) {
     return QString();
 }
 
+// A projector needs the enlarged window without a terminal: the entry offers it as an action that
+// starts the same program at twice its scale.
+QString enlargedActionProblem(const QString&, const QString& path) {
+    const QString entry = QString::fromUtf8(contents(path));
+    const QRegularExpression action(
+        u"^\\[Desktop Action Enlarged\\]\n(?:[^\\[].*\n)*?Exec=env QT_SCALE_FACTOR=2 undalis$"_s,
+        QRegularExpression::MultilineOption);
+    if (!entry.contains(u"Actions=Enlarged;"_s) || !action.match(entry).hasMatch())
+        return u"no action that starts undalis with QT_SCALE_FACTOR=2"_s;
+    if (!entry.contains(u"Name[pl]=Powiększony (2×)"_s))
+        return u"the enlarged action has no Polish name"_s;
+    return QString();
+}
+
 // The newest release the metadata announces, and the newest changelog entry, are this version.
 QString metainfoReleaseProblem(const QString&, const QString& path) {
     QXmlStreamReader xml(contents(path));
@@ -226,8 +240,8 @@ QList<InstalledFile> installedFiles() {
     return {
         {"program", u"bin/undalis"_s, executableProblem},
         {"menu entry", u"share/applications/%1.desktop"_s.arg(kAppId),
-         allOf(
-             {validatedBy(u"desktop-file-validate"_s, {}, kErrorsOrWarnings), desktopIconProblem})},
+         allOf({validatedBy(u"desktop-file-validate"_s, {}, kErrorsOrWarnings), desktopIconProblem,
+                enlargedActionProblem})},
         // validate-tree also wants the entry the metadata launches to be installed beside it.
         {"metainfo", u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId),
          allOf({validatedBy(u"appstreamcli"_s, {u"validate"_s, u"--no-net"_s}),

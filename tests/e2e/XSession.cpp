@@ -14,6 +14,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Windows come and go while we look at them (a menu closes, a dialog is destroyed). Xlib's
@@ -74,7 +76,7 @@ QByteArray startServer(QProcess& p, const QString& program, const QStringList& a
     p.setStandardErrorFile(log);
     p.start(program, arguments);
     if (!p.waitForStarted(10000)) {
-        error = program + QStringLiteral(" did not start: ") + p.errorString();
+        error = program + u" did not start: "_s + p.errorString();
         return {};
     }
     QByteArray said;
@@ -86,7 +88,7 @@ QByteArray startServer(QProcess& p, const QString& program, const QStringList& a
     if (!said.contains('\n')) {
         QFile f(log);
         f.open(QIODevice::ReadOnly);
-        error = program + QStringLiteral(" told nothing; its log:\n") +
+        error = program + u" told nothing; its log:\n"_s +
                 QString::fromLocal8Bit(f.readAll().right(2000));
         return {};
     }
@@ -107,18 +109,16 @@ QStringList XSession::missingTools() {
 XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
     XSetErrorHandler(ignoreXError);
     if (!m_dir->isValid()) {
-        m_error = QStringLiteral("no temporary folder for the servers' logs");
+        m_error = u"no temporary folder for the servers' logs"_s;
         return;
     }
     // The server picks a free display itself and tells us its number.
     m_server = std::make_unique<QProcess>();
     const QByteArray number =
-        startServer(*m_server, QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-dpi"),
-                     QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                     QStringLiteral("-noreset")},
-                    m_dir->filePath(QStringLiteral("Xvfb.log")), m_error);
+        startServer(*m_server, u"Xvfb"_s,
+                    {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-dpi"_s,
+                     u"96"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s},
+                    m_dir->filePath(u"Xvfb.log"_s), m_error);
     if (number.isEmpty()) {
         stopServer();
         return;
@@ -130,7 +130,7 @@ XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
         return m_display != nullptr;
     });
     if (m_display == nullptr) {
-        m_error = QStringLiteral("cannot connect to Xvfb on ") + m_displayName;
+        m_error = u"cannot connect to Xvfb on "_s + m_displayName;
         stopServer();
         return;
     }
@@ -140,15 +140,14 @@ XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
     // so that stopping it cannot leave it behind.
     m_bus = std::make_unique<QProcess>();
     QProcessEnvironment busEnvironment = QProcessEnvironment::systemEnvironment();
-    busEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
-    busEnvironment.insert(QStringLiteral("DISPLAY"), m_displayName);
+    busEnvironment.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path());
+    busEnvironment.insert(u"DISPLAY"_s, m_displayName);
     m_bus->setProcessEnvironment(busEnvironment);
-    m_busAddress = QString::fromLatin1(startServer(
-        *m_bus, QStringLiteral("dbus-daemon"),
-        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-         QStringLiteral("--nosyslog"), QStringLiteral("--print-address=1"),
-         QStringLiteral("--address=unix:dir=") + m_dir->path()},
-        m_dir->filePath(QStringLiteral("dbus.log")), m_error));
+    m_busAddress = QString::fromLatin1(
+        startServer(*m_bus, u"dbus-daemon"_s,
+                    {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--nosyslog"_s,
+                     u"--print-address=1"_s, u"--address=unix:dir="_s + m_dir->path()},
+                    m_dir->filePath(u"dbus.log"_s), m_error));
     if (m_busAddress.isEmpty()) {
         stopServer();
         return;
@@ -185,21 +184,20 @@ QSize XSession::screenSize() const {
 
 QProcessEnvironment XSession::programEnvironment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_displayName);
+    env.insert(u"DISPLAY"_s, m_displayName);
     // The test may itself run with the offscreen platform; the program must draw on X.
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.remove(u"WAYLAND_DISPLAY"_s);
     // The session's own bus, never the developer's.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
     // Qt wants a private runtime folder and complains without one.
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir->path());
+    env.insert(u"XDG_RUNTIME_DIR"_s, m_dir->path());
     // In a sanitizer build a report at exit ends the program with exit code 1 by default, which
     // a test could take for a status the program chose. An abort cannot be mistaken; a later
     // setting in the list wins. Programs built without sanitizers ignore these.
-    for (const QString& name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+    for (const QString& name : {u"ASAN_OPTIONS"_s, u"UBSAN_OPTIONS"_s}) {
         const QString before = env.value(name);
-        env.insert(name, (before.isEmpty() ? QString() : before + u':') +
-                             QStringLiteral("abort_on_error=1"));
+        env.insert(name, (before.isEmpty() ? QString() : before + u':') + u"abort_on_error=1"_s);
     }
     for (const QString& setting : m_extraEnvironment)
         env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
@@ -445,8 +443,7 @@ bool XSession::key(const QString& keys) const {
     xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
     // Without --window xdotool types through XTest into whatever has the focus, as a keyboard
     // would; with it, it would send synthetic events that programs may treat differently.
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys});
+    xdotool.start(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"30"_s, keys});
     if (!xdotool.waitForFinished(10000)) {
         stopProcess(xdotool, false);
         return false;
