@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <sys/prctl.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,16 +43,6 @@ QString busLauncher() {
     return QStandardPaths::findExecutable(
         u"at-spi-bus-launcher"_s,
         {u"/usr/libexec"_s, u"/usr/libexec/at-spi2-core"_s, u"/usr/lib/at-spi2-core"_s});
-}
-
-// A child of the test gets SIGTERM should the test die, rather than lingering.
-void endsWithTest(QProcess& p) {
-    const pid_t parent = getpid();
-    p.setChildProcessModifier([parent] {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-    });
 }
 
 void stop(QProcess& p) {
@@ -122,7 +111,7 @@ class TestAtSpi : public QObject {
     std::unique_ptr<QProcess> start(const QString& program, const QStringList& arguments,
                                     QProcess::ProcessChannelMode channels) const {
         auto p = std::make_unique<QProcess>();
-        endsWithTest(*p);
+        DieWithParent(*p);
         p->setProcessEnvironment(environment());
         p->setProcessChannelMode(channels);
         p->start(program, arguments);

@@ -25,18 +25,6 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-// Children of the test get SIGTERM when the test process dies, so that a crashed or killed
-// test leaves no X server or program behind. The check of the parent covers a death between
-// fork and prctl.
-void dieWithParent(QProcess& p) {
-    const pid_t parent = getpid();
-    p.setChildProcessModifier([parent] {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent)
-            _exit(127);
-    });
-}
-
 void stopProcess(QProcess& p, bool gently) {
     if (p.state() == QProcess::NotRunning)
         return;
@@ -72,7 +60,7 @@ int maskedChannel(unsigned long pixel, unsigned long mask) {
 // nothing, with the reason in `error`, if the server did not start or said nothing.
 QByteArray startServer(QProcess& p, const QString& program, const QStringList& arguments,
                        const QString& log, QString& error) {
-    dieWithParent(p);
+    DieWithParent(p);
     p.setStandardErrorFile(log);
     p.start(program, arguments);
     if (!p.waitForStarted(10000)) {
@@ -96,6 +84,18 @@ QByteArray startServer(QProcess& p, const QString& program, const QStringList& a
 }
 
 } // namespace
+
+// Children of the test get SIGTERM when the test process dies, so that a crashed or killed
+// test leaves no X server or program behind. The check of the parent covers a death between
+// fork and prctl.
+void DieWithParent(QProcess& p) {
+    const pid_t parent = getpid();
+    p.setChildProcessModifier([parent] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+    });
+}
 
 QStringList XSession::missingTools() {
     QStringList missing;
@@ -222,7 +222,7 @@ void XSession::setDesktopDpi(int dpi) {
 
 QProcess* XSession::startProgram(const QString& program, const QStringList& arguments) {
     auto p = std::make_unique<QProcess>();
-    dieWithParent(*p);
+    DieWithParent(*p);
     p->setProcessEnvironment(programEnvironment());
     p->setProcessChannelMode(QProcess::ForwardedChannels);
     p->start(program, arguments);
@@ -438,7 +438,7 @@ bool XSession::key(const QString& keys) const {
     if (!ok())
         return false;
     QProcess xdotool;
-    dieWithParent(xdotool);
+    DieWithParent(xdotool);
     xdotool.setProcessEnvironment(programEnvironment());
     xdotool.setProcessChannelMode(QProcess::ForwardedChannels);
     // Without --window xdotool types through XTest into whatever has the focus, as a keyboard

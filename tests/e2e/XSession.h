@@ -41,6 +41,10 @@ template <typename Check> bool pollUntil(int timeoutMs, Check check) {
     }
 }
 
+// Ties a child process to the test: it gets SIGTERM when the test process dies, so a crashed or
+// killed test leaves no server or program behind.
+void DieWithParent(QProcess& p);
+
 class XSession {
 public:
     // Starts Xvfb on a free display; ok() tells whether that worked, error() why not.
