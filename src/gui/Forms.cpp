@@ -3,8 +3,8 @@
 #include "Accessibility.h"
 #include "Menus.h"
 #include "QtBridge.h"
-#include "Startup.h"
 #include "Scaling.h"
+#include "Startup.h"
 
 #include <QApplication>
 #include <QCloseEvent>
