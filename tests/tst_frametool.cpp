@@ -149,34 +149,35 @@ private slots:
 
     void badInputIsRefused_data() {
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("out"); // where --out points, inside the scratch folder
         QTest::addColumn<QString>("mentions");
-        QTest::newRow("unknown option") << QStringList{u"--speed"_s, u"3"_s} << u"--speed"_s;
-        QTest::newRow("missing value") << QStringList{u"--phase"_s} << u"--phase"_s;
+        const QString frame = u"frame.png"_s;
+        QTest::newRow("unknown option")
+            << QStringList{u"--speed"_s, u"3"_s} << frame << u"--speed"_s;
+        QTest::newRow("missing value") << QStringList{u"--phase"_s} << frame << u"--phase"_s;
         QTest::newRow("not a number")
-            << QStringList{u"--amplitude"_s, u"two"_s} << u"--amplitude"_s;
+            << QStringList{u"--amplitude"_s, u"two"_s} << frame << u"--amplitude"_s;
         QTest::newRow("trailing junk")
-            << QStringList{u"--frequency"_s, u"3x"_s} << u"--frequency"_s;
-        QTest::newRow("empty value") << QStringList{u"--display"_s, u""_s} << u"--display"_s;
-        QTest::newRow("slider above 10") << QStringList{u"--phase"_s, u"11"_s} << u"--phase"_s;
+            << QStringList{u"--frequency"_s, u"3x"_s} << frame << u"--frequency"_s;
+        QTest::newRow("empty value")
+            << QStringList{u"--display"_s, u""_s} << frame << u"--display"_s;
+        QTest::newRow("slider above 10")
+            << QStringList{u"--phase"_s, u"11"_s} << frame << u"--phase"_s;
         QTest::newRow("slider below 0")
-            << QStringList{u"--frequency"_s, u"-1"_s} << u"--frequency"_s;
-        QTest::newRow("no frames") << QStringList{u"--frames"_s, u"0"_s} << u"--frames"_s;
+            << QStringList{u"--frequency"_s, u"-1"_s} << frame << u"--frequency"_s;
+        QTest::newRow("no frames") << QStringList{u"--frames"_s, u"0"_s} << frame << u"--frames"_s;
         QTest::newRow("direction too big")
-            << QStringList{u"--direction"_s, u"99999999999"_s} << u"--direction"_s;
+            << QStringList{u"--direction"_s, u"99999999999"_s} << frame << u"--direction"_s;
         QTest::newRow("output in a missing folder")
-            << QStringList{u"--out"_s, u"@/no-such-folder/frame.png"_s} << u"no-such-folder"_s;
+            << QStringList{} << u"no-such-folder/frame.png"_s << u"no-such-folder"_s;
     }
     void badInputIsRefused() {
         QFETCH(QStringList, args);
+        QFETCH(QString, out);
         QFETCH(QString, mentions);
+        // Every run names an output file too, which must not appear.
         QTemporaryDir dir;
-        // Every run may name an output file too; "@" stands for the scratch folder.
-        for (QString& a : args)
-            a.replace(u'@', dir.path());
-        const QString out = dir.filePath(u"frame.png"_s);
-        if (!args.contains(u"--out"_s))
-            args << u"--out"_s << out;
-        const Run r = runTool(args);
+        const Run r = runTool(args << u"--out"_s << dir.filePath(out));
         QCOMPARE(r.status, 2);
         QVERIFY(r.out.isEmpty());
         const QList<QByteArray> lines = r.err.trimmed().split('\n');
