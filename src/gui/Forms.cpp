@@ -26,6 +26,16 @@ TExceptionReporter& reporter() {
     return r;
 }
 
+// Runs a modal box or dialog and then hands the keyboard back to `previous`. A closed modal window
+// gives the keyboard to nobody unless a window manager steps in, and the window the user was in
+// would take no menu keys until clicked.
+int execHandingBack(QDialog& modal, const QPointer<QWidget>& previous) {
+    const int result = modal.exec();
+    if (previous && previous != &modal && previous->isVisible())
+        previous->activateWindow();
+    return result;
+}
+
 } // namespace
 
 void CallHandler(const TNotifyEvent& handler, TObject* sender) {
@@ -90,15 +100,12 @@ void TApplication::HandleException(const std::exception& e) {
         r(e);
         return;
     }
-    // The box takes the keyboard; closed, it gives it to nobody unless a window manager steps
-    // in. It goes back to the window the user was in, as after a dialog, so that the window's
-    // menu keys work at once.
+    // The keyboard goes back to the window the user was in, as after a dialog, so that the
+    // window's menu keys work at once.
     const QPointer<QWidget> previous = QApplication::activeWindow();
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     QString::fromUtf8(e.what()), QMessageBox::Ok, previous);
-    box.exec();
-    if (previous && previous->isVisible())
-        previous->activateWindow();
+    execHandingBack(box, previous);
 }
 
 TExceptionReporter TApplication::SetExceptionReporter(TExceptionReporter r) {
@@ -287,16 +294,11 @@ void TForm::setVisible(bool visible) {
 }
 
 TModalResult TForm::ShowModal() {
-    // Without a window manager nobody hands the keyboard back to the window that was active
-    // before, and its menu would take no keys until clicked.
     QPointer<QWidget> previous = QApplication::activeWindow();
     if (!previous && parentWidget())
         previous = parentWidget()->window();
     setWindowModality(Qt::ApplicationModal);
-    const TModalResult result = exec();
-    if (previous && previous != this && previous->isVisible())
-        previous->activateWindow();
-    return result;
+    return execHandingBack(*this, previous);
 }
 
 void TForm::reject() {

@@ -70,8 +70,8 @@ QString RoundScaleFactor(const QString& factor) {
     return QString::number(qRound(sane));
 }
 
-QString RoundScreenScaleFactors(const QString& spec) {
-    QStringList entries = spec.split(u';');
+QString RoundScreenScaleFactors(const QString& setting) {
+    QStringList entries = setting.split(u';');
     for (QString& entry : entries) {
         const qsizetype equals = entry.lastIndexOf(u'=');
         const QString factor = entry.mid(equals + 1);

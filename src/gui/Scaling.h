@@ -30,7 +30,7 @@ QString RoundScaleFactor(const QString& factor);
 // QT_SCREEN_SCALE_FACTORS's value ("2;1.5" by screen order, or "DP-1=2;HDMI-1=1.25" by name)
 // with every factor rounded as by RoundScaleFactor; names, order and entries that are not
 // factors stay as they are.
-QString RoundScreenScaleFactors(const QString& spec);
+QString RoundScreenScaleFactors(const QString& setting);
 
 // Draws `picture` into `dest` (layout pixels). At its own size it is copied, and at a whole
 // number k of screen pixels per layout pixel every picture pixel becomes a k x k block of its
