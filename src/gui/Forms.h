@@ -1,10 +1,10 @@
 // Windows of the layer and the application that runs them.
 //
-// A window is a TForm: a fixed-size QDialog whose controls live in Client(), the area below its
-// menu bar. A derived window's constructor describes itself in one block:
+// A window is a TForm of fixed size whose controls live in Client(), the area below its menu bar.
+// A derived window's constructor describes itself in one block:
 //
-//     TForm1::TForm1(QWidget* owner) : TForm(owner) {
-//         Define({.Caption = u"Undalis"_s, .ClientWidth = 632, .ClientHeight = 434,
+//     TForm1::TForm1(TComponent* owner) : TForm(owner) {
+//         Define({.Caption = u"Undalis", .ClientWidth = 632, .ClientHeight = 434,
 //                 .OnCreate = [this](TObject* s) { FormCreate(s); }});
 //         MainMenu1 = new TMainMenu(this);
 //         Start1 = new TMenuItem(MainMenu1, {...});
@@ -18,45 +18,43 @@
 // runs inside construction with every control in place.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "gui/Classes.h"
+#include "gui/Controls.h"
+#include "model/Graphics.h"
 
-#include <QDialog>
-#include <QPointer>
-#include <QString>
-
-#include <exception>
-#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <vector>
 
-class QApplication;
 class TForm;
 class TMainMenu;
 
-// Receives every error that escapes an event handler.
-using TExceptionReporter = std::function<void(const std::exception&)>;
-
-// Runs an event handler, if there is one. An error escaping it is handed to
-// TApplication::HandleException and goes no further, so the program carries on; every event the
-// layer raises goes through here.
-void CallHandler(const TNotifyEvent& handler, TObject* sender);
+// The platform's application object; only the back end knows what is inside.
+struct TApplicationHandle {
+    virtual ~TApplicationHandle() = default;
+};
 
 class TApplication {
 public:
-    // Owns the QApplication. The program takes no command-line arguments, so Qt is given only the
-    // program's name. Windows keep their 96-dpi pixel layout and are shown enlarged by a whole
-    // number on a denser screen (see Scaling.h).
+    // What the program says of itself to the platform.
+    struct Props {
+        std::string Id{};  // reverse-domain id, which desktops match with the program's menu entry
+        String Icon{};     // the compiled-in picture of the windows' icon
+        String Language{}; // ISO 639 code of the program's texts, e.g. u"pl"
+    };
+
+    // Prepares the platform. The program takes no command-line arguments. Windows keep their
+    // 96-dpi pixel layout and are shown enlarged by a whole number on a denser screen.
     TApplication(int argc, char** argv);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    // Everything is prepared by the constructor already; kept so that a program's entry reads in
-    // its usual order.
-    void Initialize() {}
+    // Tells the platform the program's id and icon, and shows the platform's own texts (context
+    // menus, standard buttons) in the program's language, which assistive technology is told too.
+    void Initialize(const Props& p = {});
 
     // Makes a window of class T (constructed as T(nullptr)) and stores its address in `var`
     // before T's constructor runs, so that code inside the construction (the creation handler)
@@ -68,27 +66,22 @@ public:
     // window ends it. Returns the loop's exit status, 0 after the main window was closed.
     int Run();
 
-    TForm* MainForm() const;
-
-    // The default report of an error that escaped a handler: an error box with the error's own
-    // text, titled with the program's name; or the reporter installed with SetExceptionReporter.
-    // Works without an application object, so that controls can be used on their own.
-    static void HandleException(const std::exception& e);
-    // Replaces the error box (tests install one that records instead of blocking); an empty
-    // function brings the box back. Returns the reporter that was installed before.
-    static TExceptionReporter SetExceptionReporter(TExceptionReporter reporter);
+    TForm* MainForm() const { return mainForm_; }
+    const Props& Definition() const { return props_; }
 
     // Destroys the windows this application made, owned windows with their owners. Used by Halt.
     void DestroyForms();
 
 private:
+    friend struct TBackend;
+    friend class TForm;
     void adopt(TForm* form);
+    void forget(TForm* form);
 
-    int argc_ = 1;
-    char* argv_[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> app_;
-    std::vector<QPointer<TForm>> forms_;
-    QPointer<TForm> mainForm_;
+    Props props_;
+    std::vector<TForm*> forms_;
+    TForm* mainForm_ = nullptr;
+    std::unique_ptr<TApplicationHandle> handle_;
 };
 
 // The one application of the program, set by TApplication's constructor.
@@ -107,11 +100,10 @@ enum TPosition {
     poScreenCenter // centred on the screen, afresh each time the window is shown
 };
 
-class TForm : public QDialog {
-    Q_OBJECT
+class TForm : public TWinControl {
 public:
     struct Props {
-        QString Caption = {};
+        String Caption = {};
         int ClientWidth = 0; // the area below the menu bar
         int ClientHeight = 0;
         TBorderIcons BorderIcons = biSystemMenu | biMinimize;
@@ -121,58 +113,54 @@ public:
         TNotifyEvent OnCreate = {}; // run by Loaded()
     };
 
-    // A window with an owner is a dialog of that window: destroyed with it and kept above it.
-    explicit TForm(QWidget* owner);
+    // A window with an owner (another window) is a dialog of that window: destroyed with it and
+    // kept above it.
+    explicit TForm(TComponent* owner);
     ~TForm() override;
 
     // Applies a window definition. A window is never resizable: its size follows from the
     // client area and the menu bar.
     void Define(const Props& p);
+    const Props& Definition() const { return props_; }
 
     // The parent of the window's controls: exactly ClientWidth x ClientHeight, directly below
     // the menu bar (at the top-left corner when there is none).
-    QWidget* Client() const { return client_; }
+    TWinControl* Client() const { return client_; }
 
-    QString Caption() const { return windowTitle(); }
+    const String& Caption() const { return props_.Caption; }
+    TMainMenu* Menu() const { return menu_; }
 
     // Runs when the window is complete, inside its construction (see Loaded).
     TNotifyEvent OnCreate;
 
     // Makes the window visible, brings it to the front and activates it, so that its keyboard
     // mnemonics work at once.
-    void Show() { show(); }
+    void Show();
     // Shows the window modal to the whole application and returns once it is closed, with the
-    // modal result it was closed with: the value passed to done() (a button's modal result) or
-    // mrCancel for the close box, the system menu and Alt+F4. Timers keep ticking meanwhile.
+    // modal result it was closed with (a button's modal result), or mrCancel for the close box,
+    // the system menu and Alt+F4. Timers keep ticking meanwhile. Escape does not close it. While
+    // another window is modal already, Exception ("another window is modal") and nothing shows.
     TModalResult ShowModal();
     // Destroys the window and its controls at once. Not from inside the window's own handlers.
     void Free() { delete this; }
-
-    // Closing without a modal result counts as Cancel.
-    void reject() override;
-    void setVisible(bool visible) override;
 
 protected:
     // Puts the menu's bar at the top of the window, for good. The client area goes below the bar
     // as high as the items it holds when Loaded() runs.
     void SetMenu(TMainMenu* menu);
 
-    // The last step of a derived constructor: chains the tab order of the controls by their
-    // kTabOrderProperty (lowest first; controls at -1 are left out of it), gives the focus to the
-    // first of them, then runs OnCreate.
+    // The last step of a derived constructor: lays the window out, chains the keyboard order of
+    // the client area's controls by their TabOrder (lowest first, ties in the order they were
+    // made; controls at -1 are left out of it), gives the focus to the first of them, then runs
+    // OnCreate.
     void Loaded();
 
-    void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-
 private:
-    void layOut();
+    friend struct TBackend;
 
-    QWidget* client_ = nullptr;
-    QPointer<QWidget> bar_; // the menu bar, once the window has one
-    int clientWidth_ = 0;
-    int clientHeight_ = 0;
-    TPosition position_ = poDefault;
+    Props props_;
+    TWinControl* client_ = nullptr;
+    TMainMenu* menu_ = nullptr;
 };
 
 template <class T> void TApplication::CreateForm(T*& var) {

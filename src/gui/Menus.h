@@ -1,48 +1,53 @@
 // Main menu of a window: a menu bar whose items are commands or open drop-downs.
 //
 //     MainMenu1 = new TMainMenu(this);
-//     Start1 = new TMenuItem(MainMenu1, {.Caption = u"Start"_s, .OnClick = ...});
-//     Pomoc1 = new TMenuItem(MainMenu1, {.Caption = u"Pomoc"_s});
-//     Opisprogramu1 = new TMenuItem(Pomoc1, {.Caption = u"Opis programu"_s, .OnClick = ...});
+//     Start1 = new TMenuItem(MainMenu1, {.Caption = u"Start", .OnClick = ...});
+//     Pomoc1 = new TMenuItem(MainMenu1, {.Caption = u"Pomoc"});
+//     Opisprogramu1 = new TMenuItem(Pomoc1, {.Caption = u"Opis programu", .OnClick = ...});
 //     SetMenu(MainMenu1);
 //
 // An item on the bar without items of its own is a command on the bar itself: a click or its
 // Alt+mnemonic runs it at once. An item with items opens a drop-down, in which the mnemonic
-// character alone runs an item. Mnemonics are assigned automatically, at each level separately:
-// every item takes the first character of its caption that, upper-cased, is a digit 0-9 or a
-// letter A-Z not taken by an earlier item of its level. Captions carry no mnemonic marker of
-// their own, and a '&' in a caption is shown as it is.
+// character alone runs an item. Mnemonics are assigned automatically, at each level separately
+// (see Mnemonics.h): every item takes the first character of its caption that, upper-cased, is a
+// digit 0-9 or a letter A-Z not taken by an earlier item of its level. Captions carry no mnemonic
+// marker of their own, and a '&' in a caption is shown as it is. F10, or Alt pressed and released
+// alone, puts the keyboard in the menu bar; Escape leaves it.
 #pragma once
 
-#include "Classes.h"
+#include "gui/Classes.h"
 
-#include <QMenuBar>
-#include <QObject>
-#include <QPointer>
-#include <QString>
+#include <memory>
+#include <vector>
 
-class QAction;
-class QMenu;
-class QWidget;
+class TForm;
+class TMenuItem;
 
-class TMainMenu : public QObject {
-    Q_OBJECT
-public:
-    // The bar shows nowhere until a window takes the menu (TForm::SetMenu).
-    explicit TMainMenu(QObject* owner);
-    ~TMainMenu() override;
-
-    QMenuBar* Bar() const { return bar_; }
-
-private:
-    QPointer<QMenuBar> bar_;
+// The platform's menu bar, or item, behind a menu object; only the back end knows what is inside.
+struct TMenuHandle {
+    virtual ~TMenuHandle() = default;
 };
 
-class TMenuItem : public QObject {
-    Q_OBJECT
+class TMainMenu : public TComponent {
+public:
+    // The bar shows nowhere until its window takes the menu (TForm::SetMenu).
+    explicit TMainMenu(TForm* owner);
+    ~TMainMenu() override;
+
+    // The items on the bar, in order.
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+
+private:
+    friend struct TBackend;
+    friend class TMenuItem;
+    std::vector<TMenuItem*> items_;
+    std::unique_ptr<TMenuHandle> handle_;
+};
+
+class TMenuItem : public TComponent {
 public:
     struct Props {
-        QString Caption = {};
+        String Caption = {};
         TNotifyEvent OnClick = {};
     };
 
@@ -52,23 +57,30 @@ public:
     TMenuItem(TMenuItem* parent, const Props& p);
     ~TMenuItem() override;
 
-    // Runs when the item is chosen, by mouse or keyboard, through the application's error guard;
-    // for an item with a drop-down, when the drop-down opens.
+    // Runs when the item is chosen, by mouse or keyboard, through the error guard; for an item
+    // with a drop-down, when the drop-down opens.
     TNotifyEvent OnClick;
 
-    // The key of the item's mnemonic (upper case: 'O' for "Pomoc"), or a null QChar when its
-    // caption had no character left.
-    QChar Mnemonic() const { return mnemonic_; }
-
-    // The item as Qt shows it; its menu() is the item's drop-down, if it has one.
-    QAction* Action() const { return action_; }
+    const String& Caption() const { return caption_; }
+    // The key of the item's mnemonic (upper case: u'O' for "Pomoc"), or 0 when its caption had
+    // no character left.
+    char16_t Mnemonic() const { return mnemonic_; }
+    // Where the mnemonic stands in the caption, -1 when it has none.
+    int MnemonicIndex() const { return mnemonicIndex_; }
+    // The items of the item's drop-down, in order.
+    const std::vector<TMenuItem*>& Items() const { return items_; }
+    TMenuItem* Parent() const { return parent_; }
 
 private:
-    void init(QWidget* level, const Props& p);
-    QMenu* dropDown();
-    void click();
+    friend struct TBackend;
+    // Takes the mnemonic from the level's items so far, then lets the back end show the item.
+    void init(const std::vector<TMenuItem*>& level, const Props& p);
 
-    QChar mnemonic_;
-    QAction* action_ = nullptr;
-    QMenu* dropDown_ = nullptr;
+    String caption_;
+    char16_t mnemonic_ = 0;
+    int mnemonicIndex_ = -1;
+    TMenuItem* parent_ = nullptr;
+    TMainMenu* menu_ = nullptr;
+    std::vector<TMenuItem*> items_;
+    std::unique_ptr<TMenuHandle> handle_;
 };

@@ -7,28 +7,19 @@
 // name; sizes and offsets are kept in twips (1/20 point) and shown at 96 dpi (15 twips a pixel).
 //
 // Text in a Symbol-encoded font (face "Symbol" or SYMBOL_CHARSET) is shown with the Greek letters
-// its Latin letters stand for, since no such font is installed here. The document holds the
-// Greek letter, for that is what is painted, selected and copied; each such character remembers
-// the Latin letter it was inserted as in its character format, so that everything that reads the
-// text back (Lines(), Runs()) sees exactly the characters that were inserted. Keeping the Greek in
-// the document rather than the Latin letter avoids drawing through a font that does not exist.
-// The memory is per character (not per run), so it survives a run being split or partly
-// reformatted.
+// its Latin letters stand for (see SymbolFont.h), since no such font can be relied on. What reads
+// the text back (Lines(), Runs()) sees exactly the characters that were inserted.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
-
-#include <QString>
-#include <QTextEdit>
+#include "gui/Classes.h"
+#include "gui/Controls.h"
+#include "model/Graphics.h"
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
-
-class QTextCharFormat;
-class QTextCursor;
 
 // ---------------------------------------------------------------------------------------------
 // The character format record of the two format messages. Its layout is this layer's own; the
@@ -109,8 +100,8 @@ struct TRichAttributes {
 
 // One run of the document: a stretch of a paragraph whose characters share all attributes.
 struct TRichRun {
-    QString Text;  // the characters as they were inserted
-    QString Shown; // the characters as they are painted (Greek for Symbol-encoded text)
+    String Text;  // the characters as they were inserted
+    String Shown; // the characters as they are shown (Greek for Symbol-encoded text)
     TRichAttributes Attributes;
     int Paragraph = 0;
     friend bool operator==(const TRichRun&, const TRichRun&) = default;
@@ -141,6 +132,7 @@ public:
     // Points, from the pixel height at 96 dpi (rounded); setting stores the nearest pixel height.
     int Size() const;
     void SetSize(int points);
+    const TFont& Font() const { return font_; }
 
 private:
     friend class TRichEdit;
@@ -155,15 +147,15 @@ public:
     // Appends a paragraph break and then the text at the very end, in the format in force there
     // (the insertion point's when the caret is already at the end with nothing selected, else
     // the last character's). The caret ends after the text. An empty control has its first
-    // paragraph already, so there the text goes into it with no break; Add("") on an empty
+    // paragraph already, so there the text goes into it with no break; Add(u"") on an empty
     // control therefore changes nothing.
-    void Add(const QString& text);
+    void Add(const String& text);
     // The number of paragraphs; an empty control has none.
     int Count() const;
-    QString Strings(int index) const;
-    QString operator[](int index) const { return Strings(index); }
+    String Strings(int index) const;
+    String operator[](int index) const { return Strings(index); }
     // All paragraphs, each ended by "\n" except the last.
-    QString Text() const;
+    String Text() const;
 
 private:
     friend class TRichEdit;
@@ -171,9 +163,7 @@ private:
     TRichEdit& owner_;
 };
 
-class TRichEdit : public QTextEdit {
-    Q_OBJECT
-
+class TRichEdit : public TControl {
 public:
     // Lines wrap at the control's width. With the focus in the control, Enter stays in it
     // instead of reaching a dialog's default button, and Tab moves the focus on. When the control
@@ -190,7 +180,7 @@ public:
         int TabOrder = -1;
     };
 
-    TRichEdit(QWidget* parent, const Props& p);
+    TRichEdit(TWinControl* parent, const Props& p);
     ~TRichEdit() override;
 
     TTextAttributes& SelAttributes() { return selAttributes_; }
@@ -207,11 +197,11 @@ public:
     // alone.
     void SetSelLength(int length);
     // The selection as inserted.
-    QString SelText() const;
+    String SelText() const;
     // Replaces the selection by the text, which takes the insertion point's format (with a
     // selection, that of its first character); "\n", "\r\n" and "\r" become paragraph breaks.
     // The caret ends after the text.
-    void SetSelText(const QString& text);
+    void SetSelText(const String& text);
 
     // EM_GETCHARFORMAT / EM_SETCHARFORMAT with lParam the address of a CHARFORMAT.
     LRESULT Perform(unsigned msg, WPARAM wParam, LPARAM lParam);
@@ -223,35 +213,25 @@ public:
     // The whole text, run by run, in document order; paragraph breaks are not part of any run.
     std::vector<TRichRun> Runs() const;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
+    friend struct TBackend;
     friend class TTextAttributes;
     friend class TRichEditFont;
     friend class TRichEditStrings;
 
-    struct Piece;
-    template <class Visit> void walk(int start, int end, Visit visit) const;
-    std::vector<Piece> piecesOf(int start, int end) const;
-    // Attributes a character format stands for; the control's defaults fill whatever it lacks.
-    TRichAttributes attributesOf(const QTextCharFormat& format) const;
-    // The Qt character format that shows text with these attributes.
-    QTextCharFormat formatFor(const TRichAttributes& attributes) const;
+    // What the back end does with the platform's text: each changes the attributes of the
+    // selection (or of the insertion point) through `change`; the base font moved to font_.
+    void changeSelection(const std::function<void(TRichAttributes&)>& change);
+    // The attributes of the selection's first character, or of the insertion point.
     TRichAttributes selectionAttributes() const;
-    template <class Change> void changeSelection(Change change);
-    template <class Change> void changeRange(int start, int end, Change change);
-    void insertText(QTextCursor& c, const QString& text, const TRichAttributes& a);
-    void insertChars(QTextCursor& c, const QString& text, const TRichAttributes& a);
+    // Whether only some of the selection shares each attribute: CFM_ bits of the differing ones.
+    DWORD selectionDifferences() const;
     void baseFontChanged();
-    QString sourceText(int from, int to) const;
-    QString blockText(int index) const;
-    void appendParagraph(const QString& text);
+    void appendParagraph(const String& text);
+    int paragraphCount() const;
+    String paragraph(int index) const;
 
     TTextAttributes selAttributes_{*this};
     TRichEditFont font_{*this};
     TRichEditStrings lines_{*this};
-    // The format of text where nothing else sets one: the base font's.
-    TRichAttributes defaults_;
-    bool shown_ = false;
 };

@@ -1,10 +1,11 @@
 // A periodic timer that calls its OnTimer handler on the user-interface thread.
 #pragma once
 
-#include "Classes.h"
+#include "gui/Classes.h"
 
-#include <QObject>
-#include <QTimer>
+#include <memory>
+
+class TSystemTimer;
 
 // The timer is armed exactly while it is enabled, its interval is not 0 and it has a handler.
 // Writing Enabled or Interval with the value it already has does nothing at all, so a pending tick
@@ -12,8 +13,7 @@
 // the next tick comes one full period after the write. Ticks are one period apart counted from
 // tick to tick, and a tick that falls due while the thread is busy comes once, not once for every
 // period missed.
-class TTimer : public QObject {
-    Q_OBJECT
+class TTimer : public TComponent {
 public:
     struct Props {
         bool Enabled = true;
@@ -22,7 +22,7 @@ public:
     };
 
     // Throws EOutOfResources if the timer should be armed and the system refuses.
-    TTimer(QObject* owner, const Props& p);
+    TTimer(TComponent* owner, const Props& p);
     ~TTimer() override;
 
     bool Enabled() const { return enabled_; }
@@ -36,9 +36,9 @@ public:
     void SetInterval(int ms);
 
     // Whether a tick is pending.
-    bool Armed() const { return timer_.isActive(); }
+    bool Armed() const;
     // Milliseconds until the pending tick; -1 when not armed.
-    int RemainingTime() const { return timer_.remainingTime(); }
+    int RemainingTime() const;
 
 protected:
     // Asks the system for ticks every `ms` milliseconds; false if it refuses. Tests override
@@ -50,7 +50,7 @@ private:
     void update();
     void tick();
 
-    QTimer timer_;
+    std::unique_ptr<TSystemTimer> system_;
     bool enabled_ = true;
     int interval_ = 1000;
     TNotifyEvent onTimer_;
