@@ -6,12 +6,7 @@
 # setDesktopFileName, the running program, so that desktops match the window to its entry.
 include(GNUInstallDirs)
 
-set(UNDALIS_APP_ID io.github.orbelan.Undalis)
 set(UNDALIS_MAINTAINER "Orbelan <orbelan@users.noreply.github.com>")
-target_compile_definitions(undalis PRIVATE UNDALIS_APP_ID="${UNDALIS_APP_ID}")
-# Resolve every symbol at start-up so the relocation table can be made read-only, as Debian's
-# own packages are linked.
-target_link_options(undalis PRIVATE LINKER:-z,now)
 
 # A umask that lets the group write would otherwise leave group-writable folders in the package.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
