@@ -80,10 +80,10 @@ String wyliczenie(std::vector<String> elementy) {
 
 String opisWykresu(std::optional<int> wyswietlane, bool trwa) {
     const String stan = trwa          ? u"Animacja trwa."
-                         : wyswietlane ? u"Animacja wstrzymana."
-                                       : u"Animacja jeszcze się nie rozpoczęła.";
-    const String tresc = wyswietlane ? u"Widać " + wyliczenie(krzywe(*wyswietlane)) + u'.'
-                                      : u"Wykres jest pusty.";
+                        : wyswietlane ? u"Animacja wstrzymana."
+                                      : u"Animacja jeszcze się nie rozpoczęła.";
+    const String tresc =
+        wyswietlane ? u"Widać " + wyliczenie(krzywe(*wyswietlane)) + u'.' : u"Wykres jest pusty.";
     return stan + u' ' + tresc;
 }
 

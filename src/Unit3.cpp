@@ -1,8 +1,8 @@
 #include "Unit3.h"
 
-#include "model/Extended.h"
 #include "Unit2.h"
 #include "gui/Accessibility.h"
+#include "model/Extended.h"
 
 #include <vector>
 
@@ -91,7 +91,7 @@ struct Odcinek {
     Kroj kroj = T;
     TColor kolor = clBlack;
     TFontStyles styl = 0;
-    bool dolny = false;  // subscript
+    bool dolny = false; // subscript
     String akapit = {}; // a new paragraph starts here, with these words: Lines.Add
     bool nowyAkapit = false;
 };

@@ -108,7 +108,8 @@ int TApplication::Run() {
 
 // --- TForm ---------------------------------------------------------------------------------------
 
-QtForm::QtForm(TForm& form, QWidget* owner) : QDialog(owner), form_(form), client_(new QWidget(this)) {
+QtForm::QtForm(TForm& form, QWidget* owner)
+    : QDialog(owner), form_(form), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("client"));
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
@@ -210,7 +211,7 @@ void QtForm::closeEvent(QCloseEvent* e) {
         QCoreApplication::exit(0);
 }
 
-TForm::TForm(TComponent* owner) : TControl(owner) {
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
     auto* ownerForm = dynamic_cast<TForm*>(owner);
     auto* widget = new QtForm(*this, ownerForm ? QtWidget(ownerForm) : nullptr);
     TBackend::Attach(this, widget);
