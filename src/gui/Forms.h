@@ -55,7 +55,6 @@ public:
     // Tells the platform the program's id and icon, and shows the platform's own texts (context
     // menus, standard buttons) in the program's language, which assistive technology is told too.
     void Initialize(const Props& p);
-    // (Not a default argument: clang before 15, emscripten's included, cannot take one here.)
     void Initialize() { Initialize(Props{}); }
 
     // Makes a window of class T (constructed as T(nullptr)) and stores its address in `var`
