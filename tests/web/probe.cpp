@@ -11,11 +11,18 @@ namespace {
 class TDialog : public TForm {
 public:
     TDialog(TComponent* owner, const String& caption) : TForm(owner) {
-        Define({.Caption = caption, .ClientWidth = 240, .ClientHeight = 120,
-                .BorderIcons = biSystemMenu, .Position = poScreenCenter});
+        Define({.Caption = caption,
+                .ClientWidth = 240,
+                .ClientHeight = 120,
+                .BorderIcons = biSystemMenu,
+                .Position = poScreenCenter});
         new TLabel(Client(), {.Left = 8, .Top = 8, .Caption = caption});
-        new TButton(Client(), {.Left = 160, .Top = 88, .Caption = u"OK", .TabOrder = 0,
-                               .Default = true, .ModalResult = mrOk});
+        new TButton(Client(), {.Left = 160,
+                               .Top = 88,
+                               .Caption = u"OK",
+                               .TabOrder = 0,
+                               .Default = true,
+                               .ModalResult = mrOk});
         Loaded();
     }
 };
@@ -23,8 +30,12 @@ public:
 class TProbe : public TForm {
 public:
     explicit TProbe(TComponent* owner) : TForm(owner) {
-        Define({.Caption = u"Sonda", .ClientWidth = 320, .ClientHeight = 200,
-                .OnCreate = [this](TObject*) { Show(); }});
+        Define({.Caption = u"Sonda",
+                .ClientWidth = 320,
+                .ClientHeight = 200,
+                .OnCreate = [this](TObject*) {
+                    Show();
+                }});
         auto* menu = new TMainMenu(this);
         // While the first dialog waits, the timer asks for a second one.
         new TMenuItem(menu, {.Caption = u"Dwa okna", .OnClick = [this](TObject*) {

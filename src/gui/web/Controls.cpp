@@ -136,8 +136,8 @@ TMemo::TMemo(TWinControl* parent, const Props& p)
     std::string style = fontStyle(p.Font);
     if (p.Color)
         style += "background-color:" + CssColor(*p.Color) + ";";
-    undalis_memo(id, parentId(this), p.Left, p.Top, p.Width, p.Height, text.c_str(),
-                 style.c_str(), p.ScrollBars == ssVertical);
+    undalis_memo(id, parentId(this), p.Left, p.Top, p.Width, p.Height, text.c_str(), style.c_str(),
+                 p.ScrollBars == ssVertical);
 }
 
 std::vector<String> TMemo::Lines() const {

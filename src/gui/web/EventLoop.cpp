@@ -156,9 +156,9 @@ std::string FontStyle(const TFont& f) {
     const auto it = families.find(f.Name);
     std::string family = it != families.end() ? it->second : "\"" + f.Name + "\",sans-serif";
     const bool heavy = f.Name == "Arial Black";
-    std::string s = "font-family:" + family + ";font-size:" +
-                    std::to_string(PixelsOfFontHeight(f.Height)) + "px;font-weight:" +
-                    ((f.Style & fsBold) || heavy ? "700" : "400") +
+    std::string s = "font-family:" + family +
+                    ";font-size:" + std::to_string(PixelsOfFontHeight(f.Height)) +
+                    "px;font-weight:" + ((f.Style & fsBold) || heavy ? "700" : "400") +
                     ";font-style:" + ((f.Style & fsItalic) ? "italic" : "normal") +
                     ";color:" + CssColor(f.Color) + ";";
     if (f.Style & (fsUnderline | fsStrikeOut)) {

@@ -710,7 +710,13 @@ var UndalisPage = (function () {
     const e = register(id, make('span', 'label', id));
     e.style.cssText = style;
     place(e, parent, left, top, autoSize && !wordWrap ? null : width, autoSize ? null : height);
-    e.textContent = caption;
+    // The caption without the blanks around it is what names a control labelled by it.
+    const text = caption.trim();
+    const at = caption.indexOf(text);
+    const named = make('span');
+    named.id = 'u' + id + '-text';
+    named.textContent = text;
+    e.append(caption.slice(0, at), named, caption.slice(at + text.length));
     if (wordWrap)
       e.classList.add('wrap');
     if (!autoSize)
@@ -809,6 +815,7 @@ var UndalisPage = (function () {
     e.style.cssText = style;
     place(e, parent, left, top, width, height);
     e.contentEditable = 'true';
+    e.tabIndex = 0;
     e.spellcheck = false;
     e.setAttribute('role', 'textbox');
     e.setAttribute('aria-multiline', 'true');
@@ -859,8 +866,10 @@ var UndalisPage = (function () {
         target.setAttribute('aria-label', name);
       }
     }
-    if (labelledBy)
-      target.setAttribute('aria-labelledby', 'u' + labelledBy);
+    if (labelledBy) {
+      const label = document.getElementById('u' + labelledBy + '-text');
+      target.setAttribute('aria-labelledby', label ? label.id : 'u' + labelledBy);
+    }
     if (description)
       describe(e, target, description);
     if (slider && positions) {

@@ -103,8 +103,8 @@ std::string html(const std::vector<TRichRun>& runs, int paragraphs) {
         out += "<p>";
         bool any = false;
         for (; r < runs.size() && runs[r].Paragraph == p; ++r) {
-            out += "<span style='" + runStyle(runs[r].Attributes) + "'>" +
-                   escaped(runs[r].Shown) + "</span>";
+            out += "<span style='" + runStyle(runs[r].Attributes) + "'>" + escaped(runs[r].Shown) +
+                   "</span>";
             any = true;
         }
         if (!any)

@@ -30,8 +30,7 @@ void undalis_form_show(int id, bool modal);
 void undalis_form_hide(int id);
 void undalis_form_loaded(int id, const int* order, int count);
 void undalis_menu_bar(int form, int id);
-void undalis_menu_item(int id, int parent, const char* caption, int mnemonicIndex,
-                       const char* key);
+void undalis_menu_item(int id, int parent, const char* caption, int mnemonicIndex, const char* key);
 void undalis_destroy(int id);
 
 void undalis_trackbar(int id, int parent, int left, int top, int width, int height, int min,
