@@ -279,6 +279,35 @@ const visibleDialog = (page) => page.evaluate(() => {
 // main window takes no input meanwhile; Koniec ends the program.
 async function testMenu(browser, url) {
   const page = await open(browser, url);
+  // The menu bar's keyboard: F10 or Alt alone enter it, the arrows move and open, Escape backs out.
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e.getAttribute('role') === 'menuitem' ? e.textContent : e.tagName + ':' + e.type;
+  });
+  const path = [];
+  await press(page, 'F10');
+  path.push(await focused());
+  await press(page, 'ArrowLeft');
+  path.push(await focused());
+  await press(page, 'ArrowDown');
+  path.push(await focused());
+  await press(page, 'ArrowUp');
+  path.push(await focused());
+  await press(page, 'Escape');
+  path.push(await focused());
+  await press(page, 'Escape');
+  path.push(await focused());
+  await press(page, 'Alt');
+  path.push(await focused());
+  await press(page, 'ArrowRight');
+  path.push(await focused());
+  await press(page, 'Alt');
+  path.push(await focused());
+  check(JSON.stringify(path) === JSON.stringify(['Start', 'Pomoc', 'Opis programu', 'O programie',
+                                                 'Pomoc', 'INPUT:range', 'Start', 'Pauza',
+                                                 'INPUT:range']) && await frames(page) === 0,
+        'F10, Alt, the arrows and Escape in the menu bar', JSON.stringify(path));
+
   await alt(page, 'o');
   const dropDown = await page.evaluate(() => ({
     expanded: document.querySelector('[aria-haspopup]').getAttribute('aria-expanded'),
@@ -433,6 +462,19 @@ async function testAccessibility(browser, url) {
   texts.push(await valueText());
   check(JSON.stringify(texts) === JSON.stringify(['π', 'π/2', '1,3', '1,2', '1,06']),
         'sliders tell their positions in the words of their scales', JSON.stringify(texts));
+
+  // A click in the channel beside the thumb moves it one page towards the click.
+  const clickAt = async (fraction) => {
+    const r = await page.evaluate(() => {
+      const b = document.activeElement.getBoundingClientRect();
+      return {x: b.x, y: b.y, width: b.width, height: b.height};
+    });
+    await page.mouse.click(r.x + r.width * fraction, r.y + r.height / 2);
+    return page.evaluate(() => +document.activeElement.value);
+  };
+  const clicks = [await clickAt(0.02), await clickAt(0.02), await clickAt(0.9)];
+  check(JSON.stringify(clicks) === JSON.stringify([1, 0, 2]),
+        'a click beside the thumb moves it by a page towards the click', JSON.stringify(clicks));
 
   await alt(page, 's');
   await waitFrames(page, 1);
