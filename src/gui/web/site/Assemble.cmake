@@ -4,8 +4,7 @@
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE} ${SITE}/fonts)
 
-file(COPY ${SOURCE}/index.html ${SOURCE}/style.css ${SOURCE}/manifest.webmanifest
-     DESTINATION ${SITE})
+file(COPY ${SOURCE}/style.css ${SOURCE}/manifest.webmanifest DESTINATION ${SITE})
 get_filename_component(program_dir ${PROGRAM_JS} DIRECTORY)
 get_filename_component(program_name ${PROGRAM_JS} NAME_WE)
 file(COPY_FILE ${PROGRAM_JS} ${SITE}/undalis.js)
@@ -53,6 +52,19 @@ foreach(face Sans Serif)
   endforeach()
 endforeach()
 file(WRITE ${SITE}/fonts.css "${fonts_css}")
+
+# The main window's faces load with the page, so that its first picture has its text.
+set(PRELOAD_FONTS "")
+set(mime font/ttf)
+if(WOFF2_COMPRESS)
+  set(mime font/woff2)
+endif()
+foreach(face Sans-Regular Serif-Regular)
+  file(GLOB font RELATIVE ${SITE} ${SITE}/fonts/Liberation${face}.*)
+  string(APPEND PRELOAD_FONTS
+         "<link rel=\"preload\" href=\"${font}\" as=\"font\" type=\"${mime}\" crossorigin>\n")
+endforeach()
+configure_file(${SOURCE}/index.html.in ${SITE}/index.html @ONLY)
 
 # The service worker stores every file of the site under a name that changes with their content.
 file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
