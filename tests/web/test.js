@@ -408,6 +408,12 @@ async function testProbe(browser, url) {
   await press(page, 'Enter');
   await sleep(100);
   check(await visibleDialog(page) === null, 'the error box closes with Enter');
+  await page.click('.form .close');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
+    .catch(() => {});
+  check(await page.evaluate(() => !document.getElementById('ended').hidden &&
+                                  document.getElementById('exit-status').textContent === '0'),
+        'closing the main window ends the program with status 0');
   await page.close();
 }
 

@@ -249,6 +249,7 @@ var UndalisPage = (function () {
     }
     P.bars.delete(id);
     P.sliders.delete(id);
+    P.shown.delete(id);
     if (e)
       e.remove();
     P.el.delete(id);
@@ -785,9 +786,15 @@ var UndalisPage = (function () {
   };
 
   P.canvasPut = function (id, pointer, width, height) {
-    const c = P.el.get(id).firstChild;
-    const k = Math.max(1, Math.round(window.devicePixelRatio || 1));
     const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.subarray(pointer, pointer + width * height * 4)), width, height);
+    P.shown.set(id, pixels);
+    draw(P.el.get(id).firstChild, pixels);
+  };
+  P.shown = new Map(); // the picture each canvas shows, to draw again at a new ratio
+
+  function draw(c, pixels) {
+    const width = pixels.width, height = pixels.height;
+    const k = Math.max(1, Math.round(window.devicePixelRatio || 1));
     if (c.width !== width * k || c.height !== height * k) {
       c.width = width * k;
       c.height = height * k;
@@ -807,7 +814,21 @@ var UndalisPage = (function () {
     P.raster.getContext('2d').putImageData(pixels, 0, 0);
     g.imageSmoothingEnabled = false;
     g.drawImage(P.raster, 0, 0, width * k, height * k);
-  };
+  }
+
+  // A window moved to a screen of another density, or zoomed: the plots are drawn again at once,
+  // also while the animation stands still.
+  function watchRatio() {
+    matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', () => {
+      // (No destructuring in for-of: emscripten 3.1.6's minifier drops it.)
+      P.shown.forEach((pixels, id) => {
+        if (P.el.has(id))
+          draw(P.el.get(id).firstChild, pixels);
+      });
+      watchRatio();
+    }, {once: true});
+  }
+  watchRatio();
 
   // The rich edit: read-only text that can be selected and copied, with a caret.
   P.richEdit = function (id, parent, left, top, width, height, style, scrollBar) {
