@@ -6,6 +6,7 @@
 
 #include <QScreen>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,7 +108,12 @@ void MainForm::step(TObject* sender) {
             close();
         }
     } else if (mode == "dpi") {
-        say("dpr " + std::to_string(devicePixelRatio()));
+        // The ratio in the C locale's notation: the process runs in the user's locale, where
+        // std::to_string would write "2,000000" under a Polish one.
+        char dpr[32];
+        const auto written =
+            std::to_chars(dpr, dpr + sizeof dpr, devicePixelRatio(), std::chars_format::fixed, 6);
+        say("dpr " + std::string(dpr, written.ptr));
         say("dpi " + std::to_string(logicalDpiX()));
         say("client " + std::to_string(Client()->width()) + "x" +
             std::to_string(Client()->height()));
