@@ -280,6 +280,10 @@ private slots:
         QTest::newRow("fraction") << std::string("1.5") << std::string("2");
         QTest::newRow("blanks") << std::string(" 2.4 ") << std::string("2");
         QTest::newRow("not a number stays") << std::string("big") << std::string("big");
+        // A Polish decimal comma, and what is no number either way.
+        QTest::newRow("decimal comma") << std::string("2,5") << std::string("3");
+        QTest::newRow("decimal comma by name") << std::string("DP-1=1,4") << std::string("DP-1=1");
+        QTest::newRow("comma and point stay") << std::string("1,000.5") << std::string("1,000.5");
         QTest::newRow("by screen order") << std::string("2;1.25") << std::string("2;1");
         QTest::newRow("by name") << std::string("DP-1=2.6;HDMI-1=1.25")
                                  << std::string("DP-1=3;HDMI-1=1");
