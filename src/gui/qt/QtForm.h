@@ -4,9 +4,10 @@
 #include "gui/Forms.h"
 
 #include <QDialog>
+#include <QMenuBar>
 #include <QPointer>
 
-class QMenuBar;
+
 
 // A fixed-size QDialog whose controls live in the client area below its menu bar.
 class QtForm : public QDialog {
