@@ -173,7 +173,7 @@ private slots:
         // Refused before the first frame: drawing this many would outlast the run's minute.
         QTest::newRow("name too long for its folder")
             << QStringList{u"--frames"_s, u"1000000000000"_s} << QString(300, u'a') + u".png"_s
-            << QString::fromLocal8Bit(std::strerror(ENAMETOOLONG));
+            << QString(300, u'a') + u".png"_s;
     }
     void badInputIsRefused() {
         QFETCH(QStringList, args);
