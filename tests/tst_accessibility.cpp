@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(labelled, QList<QObject*>{named});
     }
 
-    void descriptionFollowsPosition_data() {
+    void valueTextFollowsPosition_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("position");
         QTest::newRow("set") << Change([](TTrackBar* s) { s->SetPosition(7); }) << 7;
@@ -127,7 +127,8 @@ private slots:
             << Change([](TTrackBar* s) { QTest::keyClick(s, Qt::Key_PageDown); }) << 5;
         QTest::newRow("End") << Change([](TTrackBar* s) { QTest::keyClick(s, Qt::Key_End); }) << 10;
     }
-    void descriptionFollowsPosition() {
+    // A slider's value reads in the words of its scale, at the start and after every change.
+    void valueTextFollowsPosition() {
         QFETCH(Change, change);
         QFETCH(int, position);
         TTrackBar* slider = nullptr;
@@ -139,15 +140,16 @@ private slots:
         });
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QCOMPARE(accessible(slider)->text(QAccessible::Description), u"3 z 10"_s);
+        QCOMPARE(accessible(slider)->text(QAccessible::Value), u"3 z 10"_s);
 
         AccessibleEvents events;
         change(slider);
         QCOMPARE(slider->Position(), position);
-        QCOMPARE(accessible(slider)->text(QAccessible::Description), u"%1 z 10"_s.arg(position));
+        QCOMPARE(accessible(slider)->text(QAccessible::Value), u"%1 z 10"_s.arg(position));
+        QCOMPARE(accessible(slider)->valueInterface()->currentValue().toInt(), position);
         if (!AccessibleEvents::available())
             QSKIP("Qt's private headers are needed to record accessibility events");
-        QCOMPARE(events.count(QAccessible::DescriptionChanged, slider), 1);
+        QCOMPARE(events.count(QAccessible::ValueChanged, slider), 1);
     }
 
     void descriptionAnnouncedOnlyWhenItChanges() {
