@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -206,6 +207,11 @@ private slots:
             missing << u"locales"_s;
         if (!missing.isEmpty())
             QSKIP(qPrintable(u"needs "_s + missing.join(u", "_s)));
+        // Orca refuses to start while another of the same user's runs, whatever its display.
+        QProcess pgrep;
+        pgrep.start(u"pgrep"_s, {u"-u"_s, QString::number(getuid()), u"-x"_s, u"orca"_s});
+        if (pgrep.waitForFinished(10000) && pgrep.exitCode() == 0)
+            QSKIP("another Orca runs for this user, and Orca allows only one");
         QVERIFY2(QFileInfo(ProgramUnderTest()).isExecutable(), qPrintable(ProgramUnderTest()));
 
         m_dir = std::make_unique<QTemporaryDir>();
