@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -92,8 +93,12 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const Props& p) {
     props_ = p;
-    if (!p.Language.empty())
+    if (!p.Language.empty()) {
         UseQtTranslation(QtString(p.Language));
+        // The program's language is its default locale's, which Qt reports to assistive
+        // technology as the application's, and this layer as its texts' language.
+        QLocale::setDefault(QLocale(QtString(p.Language)));
+    }
     if (!p.Icon.empty())
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QtString(p.Icon)));
     if (!p.Id.empty())
