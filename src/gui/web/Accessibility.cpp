@@ -5,14 +5,11 @@
 #include "WebBackend.h"
 #include "gui/Controls.h"
 
-#include <map>
-
 namespace {
 
-// The description each control was last given, so that only a change is announced.
-std::map<const TControl*, String>& descriptions() {
-    static std::map<const TControl*, String> d;
-    return d;
+// The description the control was last given, so that only a change is announced.
+String& description(const TControl* control) {
+    return static_cast<WebControlHandle*>(TBackend::Handle(control))->description;
 }
 
 } // namespace
@@ -26,15 +23,14 @@ void SetAccessible(TControl* control, const TAccessible& a) {
                 positions += '\n';
             positions += Utf8(a.PositionText(p));
         }
-    descriptions()[control] = a.Description;
+    description(control) = a.Description;
     undalis_accessible(TBackend::Id(control), Utf8(a.Name).c_str(), TBackend::Id(a.LabelledBy),
                        Utf8(a.Description).c_str(), a.Hidden, positions.c_str());
 }
 
-void SetAccessibleDescription(TControl* control, const String& description) {
-    auto [it, added] = descriptions().try_emplace(control, description);
-    if (!added && it->second == description)
+void SetAccessibleDescription(TControl* control, const String& text) {
+    if (description(control) == text)
         return;
-    it->second = description;
-    undalis_accessible_description(TBackend::Id(control), Utf8(description).c_str(), true);
+    description(control) = text;
+    undalis_accessible_description(TBackend::Id(control), Utf8(text).c_str(), true);
 }

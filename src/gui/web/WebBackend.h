@@ -76,6 +76,7 @@ struct WebControlHandle : TControlHandle {
     explicit WebControlHandle(int id);
     ~WebControlHandle() override;
     const int id;
+    String description; // what assistive technology was last told of it
 };
 
 struct WebMenuHandle : TMenuHandle {
