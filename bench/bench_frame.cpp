@@ -4,13 +4,15 @@
 //
 // Prints Google Benchmark's table and then the ratio frame / floor, which should stay at or
 // below 1.3.
-#include "Unit1.h"
+#include "model/Fale.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
+
+using namespace symulacja;
 
 namespace {
 

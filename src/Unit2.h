@@ -4,17 +4,15 @@
 #include "gui/Controls.h"
 #include "gui/Forms.h"
 
-#include <QString>
-
 // Shown by both help dialogs. A reserved example domain: the program points to no real site.
-inline const QString kStronaAutora = QStringLiteral("www.example.org/fizyka");
-inline const QString kPrawaAutorskie = QStringLiteral("Copyright © 2026 Orbelan");
-// The side picture of both dialogs.
-inline const QString kObrazBoczny = QStringLiteral(":/side.jpg");
+inline const String kStronaAutora = u"www.example.org/fizyka";
+inline const String kPrawaAutorskie = u"Copyright © 2026 Orbelan";
+// The side picture of both dialogs, one of the program's compiled-in pictures.
+inline const String kObrazBoczny = u"side.jpg";
 
 class Tform2 : public TForm {
 public:
-    explicit Tform2(QWidget* owner);
+    explicit Tform2(TComponent* owner);
 
     TButton* OKButton;
     TImage* Image1;

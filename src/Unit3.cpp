@@ -1,20 +1,18 @@
 #include "Unit3.h"
 
-#include "Extended.h"
 #include "Unit2.h"
 #include "gui/Accessibility.h"
+#include "model/Extended.h"
 
 #include <vector>
 
-using namespace Qt::StringLiterals;
-
 Tform3* form3 = nullptr;
 
-Tform3::Tform3(QWidget* owner) : TForm(owner) {
+Tform3::Tform3(TComponent* owner) : TForm(owner) {
     // The window definition: one control a line, as in a layout table.
     // clang-format off
     Define({
-        .Caption = u"Opis programu"_s,
+        .Caption = u"Opis programu",
         .ClientWidth = 432,
         .ClientHeight = 329,
         .BorderIcons = biSystemMenu,
@@ -24,27 +22,27 @@ Tform3::Tform3(QWidget* owner) : TForm(owner) {
         .OnCreate = [this](TObject* s) { FormCreate(s); },
     });
 
-    QWidget* c = Client();
+    TWinControl* c = Client();
     Image2 = new TImage(c, {.Left = 0, .Top = 0, .Width = 57, .Height = 329, .Picture = kObrazBoczny});
     Bevel1 = new TBevel(c, {.Left = 72, .Top = 57, .Width = 321, .Height = 7, .Shape = bsBottomLine, .Style = bsLowered});
-    Label3 = new TLabel(c, {.Left = 72, .Top = 0, .Width = 90, .Height = 37, .Caption = u"Orbelan"_s,
+    Label3 = new TLabel(c, {.Left = 72, .Top = 0, .Width = 90, .Height = 37, .Caption = u"Orbelan",
                             .Font = TFont{.Name = "Arial Black", .Height = -26, .Charset = DEFAULT_CHARSET}});
-    Label4 = new TLabel(c, {.Left = 72, .Top = 40, .Width = 177, .Height = 13, .Caption = u"Talmerix"_s});
+    Label4 = new TLabel(c, {.Left = 72, .Top = 40, .Width = 177, .Height = 13, .Caption = u"Talmerix"});
     Label1 = new TLabel(c, {.Left = 64, .Top = 304, .Width = 129, .Height = 14, .Caption = kPrawaAutorskie,
                             .Font = TFont{.Name = "Arial", .Height = -11, .Charset = EASTEUROPE_CHARSET}});
-    OKButton = new TButton(c, {.Left = 351, .Top = 296, .Width = 75, .Height = 25, .Caption = u"OK"_s,
+    OKButton = new TButton(c, {.Left = 351, .Top = 296, .Width = 75, .Height = 25, .Caption = u"OK",
                                .TabOrder = 0, .Default = true, .ModalResult = mrOk});
     RichEdit1 = new TRichEdit(c, {.Left = 64, .Top = 104, .Width = 361, .Height = 185,
                                   .Font = {.Name = "Times New Roman", .Height = -13, .Charset = EASTEUROPE_CHARSET},
                                   .ScrollBars = ssVertical, .TabOrder = 1});
-    StaticText8 = new TStaticText(c, {.Left = 376, .Top = 80, .Width = 52, .Height = 18, .Caption = u"Freeware"_s,
+    StaticText8 = new TStaticText(c, {.Left = 376, .Top = 80, .Width = 52, .Height = 18, .Caption = u"Freeware",
                                       .Font = TFont{.Name = "Arial", .Height = -11, .Charset = DEFAULT_CHARSET, .Color = clRed}});
-    StaticText1 = new TStaticText(c, {.Left = 88, .Top = 72, .Width = 261, .Height = 28, .Caption = u"Undalis"_s,
+    StaticText1 = new TStaticText(c, {.Left = 88, .Top = 72, .Width = 261, .Height = 28, .Caption = u"Undalis",
                                       .Font = TFont{.Name = "Arial", .Height = -20, .Charset = EASTEUROPE_CHARSET, .Color = clBlue, .Style = fsBold}});
 
     // What a screen reader says of the controls, one control a line.
     SetAccessible(Image2, {.Hidden = true});
-    SetAccessible(RichEdit1, {.Name = u"Opis programu"_s});
+    SetAccessible(RichEdit1, {.Name = u"Opis programu"});
     // clang-format on
     Loaded();
 }
@@ -78,7 +76,7 @@ void Tform3::czcionka(TFontCharset zestaw, const std::string& kroj, int rozmiar)
     RichEdit1->Font().SetSize(rozmiar);
 }
 
-void Tform3::dopisz(const QString& tekst) {
+void Tform3::dopisz(const String& tekst) {
     RichEdit1->SetSelText(tekst);
 }
 
@@ -89,28 +87,28 @@ namespace {
 enum Kroj { T, S };
 
 struct Odcinek {
-    QString tekst;
+    String tekst;
     Kroj kroj = T;
     TColor kolor = clBlack;
     TFontStyles styl = 0;
-    bool dolny = false;  // subscript
-    QString akapit = {}; // a new paragraph starts here, with these words: Lines.Add
+    bool dolny = false; // subscript
+    String akapit = {}; // a new paragraph starts here, with these words: Lines.Add
     bool nowyAkapit = false;
 };
 
-Odcinek zwykly(const QString& s) {
+Odcinek zwykly(const String& s) {
     return {s};
 }
-Odcinek dolny(const QString& s, Kroj k = T, TColor c = clBlack) {
+Odcinek dolny(const String& s, Kroj k = T, TColor c = clBlack) {
     return {s, k, c, 0, true};
 }
-Odcinek grecki(const QString& s, TColor c = clBlack) {
+Odcinek grecki(const String& s, TColor c = clBlack) {
     return {s, S, c};
 }
-Odcinek termin(const QString& s) {
+Odcinek termin(const String& s) {
     return {s, T, clBlue, fsItalic};
 }
-Odcinek akapit(const QString& poczatek, const QString& reszta) {
+Odcinek akapit(const String& poczatek, const String& reszta) {
     return {reszta, T, clBlack, 0, false, poczatek, true};
 }
 
@@ -118,100 +116,100 @@ const std::vector<Odcinek>& opis() {
     static const std::vector<Odcinek> tekst = {
         // Paragraph 1: the two waves and what the sliders change.
         zwykly(u"Program pokazuje, co powstaje w wyniku nałożenia się dwóch poprzecznych fal "
-               u"harmonicznych, opisanych równaniami: "_s),
-        zwykly(u"y"_s),
-        dolny(u"1"_s),
-        zwykly(u" = A"_s),
-        dolny(u"1"_s),
-        zwykly(u"sin(k"_s),
-        dolny(u"1"_s),
-        zwykly(u"x - "_s),
-        grecki(u"w"_s),
-        dolny(u"1"_s, S),
-        zwykly(u"t) oraz y"_s),
-        dolny(u"2"_s),
-        zwykly(u" = A"_s),
-        dolny(u"2"_s),
-        zwykly(u"sin(k"_s),
-        dolny(u"2"_s),
-        zwykly(u"x - "_s),
-        grecki(u"w"_s),
-        dolny(u"2"_s, S),
-        zwykly(u"t -"_s),
-        grecki(u"j"_s),
-        zwykly(u"), gdzie k jest wielkością zwaną liczbą falową, równą "_s),
-        zwykly(u"k = 2"_s),
-        grecki(u"p/l"_s),
-        zwykly(u", a "_s),
-        grecki(u"w "_s),
-        zwykly(u"częstością kołową; "_s),
-        grecki(u"w "_s),
-        zwykly(u"= 2"_s),
-        grecki(u"p"_s),
-        zwykly(u"/T = 2"_s),
-        grecki(u"p"_s),
-        zwykly(u"f. "_s),
-        zwykly(u"Za pomocą odpowiednich "_s),
-        termin(u"suwaków "_s),
-        zwykly(u"można zmieniać "_s),
-        termin(u"stosunek amplitud "_s),
-        {u"A"_s, T, clBlue},
-        dolny(u"2"_s, T, clBlue),
-        {u"/A"_s, T, clBlue},
-        dolny(u"1"_s, T, clBlue),
-        zwykly(u" interferujących fal oraz ich "_s),
-        termin(u"różnicę faz "_s),
-        grecki(u"j"_s, clBlue),
+               u"harmonicznych, opisanych równaniami: "),
+        zwykly(u"y"),
+        dolny(u"1"),
+        zwykly(u" = A"),
+        dolny(u"1"),
+        zwykly(u"sin(k"),
+        dolny(u"1"),
+        zwykly(u"x - "),
+        grecki(u"w"),
+        dolny(u"1", S),
+        zwykly(u"t) oraz y"),
+        dolny(u"2"),
+        zwykly(u" = A"),
+        dolny(u"2"),
+        zwykly(u"sin(k"),
+        dolny(u"2"),
+        zwykly(u"x - "),
+        grecki(u"w"),
+        dolny(u"2", S),
+        zwykly(u"t -"),
+        grecki(u"j"),
+        zwykly(u"), gdzie k jest wielkością zwaną liczbą falową, równą "),
+        zwykly(u"k = 2"),
+        grecki(u"p/l"),
+        zwykly(u", a "),
+        grecki(u"w "),
+        zwykly(u"częstością kołową; "),
+        grecki(u"w "),
+        zwykly(u"= 2"),
+        grecki(u"p"),
+        zwykly(u"/T = 2"),
+        grecki(u"p"),
+        zwykly(u"f. "),
+        zwykly(u"Za pomocą odpowiednich "),
+        termin(u"suwaków "),
+        zwykly(u"można zmieniać "),
+        termin(u"stosunek amplitud "),
+        {u"A", T, clBlue},
+        dolny(u"2", T, clBlue),
+        {u"/A", T, clBlue},
+        dolny(u"1", T, clBlue),
+        zwykly(u" interferujących fal oraz ich "),
+        termin(u"różnicę faz "),
+        grecki(u"j", clBlue),
         zwykly(u". Dobierając te parametry, można prześledzić warunki, w jakich następuje np. "
-               u"największe wzmocnienie lub całkowite wygaszenie fal. Oprócz "_s),
-        termin(u"interferencji w przestrzeni "_s),
-        zwykly(u"(dodawania fal o jednakowej częstotliwości) można też prześledzić przypadek "_s),
-        termin(u"interferencji w czasie"_s),
+               u"największe wzmocnienie lub całkowite wygaszenie fal. Oprócz "),
+        termin(u"interferencji w przestrzeni "),
+        zwykly(u"(dodawania fal o jednakowej częstotliwości) można też prześledzić przypadek "),
+        termin(u"interferencji w czasie"),
         zwykly(u". Zachodzi ona wtedy, gdy przez jeden punkt przestrzeni przechodzą fale o nieco "
                u"różnych częstotliwościach, biegnące w tym samym kierunku; w programie uzyskuje "
-               u"się ją, zmieniając suwakiem "_s),
-        termin(u"stosunek częstotliwości "_s),
-        {u"f"_s, T, clBlue},
-        dolny(u"2"_s, T, clBlue),
-        {u"/f"_s, T, clBlue},
-        dolny(u"1"_s, T, clBlue),
-        zwykly(u". Zjawisko to nazywamy "_s),
-        termin(u"modulacją amplitudy "_s),
+               u"się ją, zmieniając suwakiem "),
+        termin(u"stosunek częstotliwości "),
+        {u"f", T, clBlue},
+        dolny(u"2", T, clBlue),
+        {u"/f", T, clBlue},
+        dolny(u"1", T, clBlue),
+        zwykly(u". Zjawisko to nazywamy "),
+        termin(u"modulacją amplitudy "),
         zwykly(u"(AM; wykorzystuje się ją np. w odbiornikach radiowych). W przypadku fal "
-               u"dźwiękowych AM słyszymy jako okresowe zmiany głośności, które nazywamy "_s),
-        termin(u"dudnieniami"_s),
-        zwykly(u"."_s),
+               u"dźwiękowych AM słyszymy jako okresowe zmiany głośności, które nazywamy "),
+        termin(u"dudnieniami"),
+        zwykly(u"."),
         // Paragraph 2: standing waves.
-        akapit(u"Można wreszcie"_s,
-               u" obserwować nakładanie się dwóch jednakowych fal biegnących w "_s),
-        termin(u"przeciwnych kierunkach "_s),
-        zwykly(u"(np. fali padającej i odbitej). Powstałą falę nazywamy "_s),
-        termin(u"falą stojącą "_s),
+        akapit(u"Można wreszcie",
+               u" obserwować nakładanie się dwóch jednakowych fal biegnących w "),
+        termin(u"przeciwnych kierunkach "),
+        zwykly(u"(np. fali padającej i odbitej). Powstałą falę nazywamy "),
+        termin(u"falą stojącą "),
         zwykly(u"i rozpoznajemy ją po tym, że jej punkty drgają z amplitudami zależnymi od "
                u"położenia, w odróżnieniu od fali biegnącej, której wszystkie punkty drgają z "
-               u"jednakową amplitudą. Punkty o największej amplitudzie nazywamy "_s),
-        termin(u"strzałkami"_s),
-        zwykly(u", a punkty o zerowej amplitudzie "_s),
-        termin(u"węzłami."_s),
+               u"jednakową amplitudą. Punkty o największej amplitudzie nazywamy "),
+        termin(u"strzałkami"),
+        zwykly(u", a punkty o zerowej amplitudzie "),
+        termin(u"węzłami."),
         zwykly(u" Ponieważ energia niesiona przez falę jest proporcjonalna do kwadratu jej "
                u"amplitudy, fala stojąca, w odróżnieniu od biegnącej, nie przenosi energii wzdłuż "
                u"ośrodka: energia nie może przejść przez węzły, w których amplituda jest równa "
-               u"zeru, i pozostaje zmagazynowana w punktach ośrodka."_s),
+               u"zeru, i pozostaje zmagazynowana w punktach ośrodka."),
         // Paragraph 3: the program's controls.
-        akapit(u""_s, u"Wybierając opcję "_s),
-        termin(u"fale wyświetlane "_s),
-        zwykly(u"można oglądać fale składowe, falę wypadkową albo wszystkie naraz. Polecenie "_s),
-        {u"Pauza"_s, T, clBlack, fsItalic},
+        akapit(u"", u"Wybierając opcję "),
+        termin(u"fale wyświetlane "),
+        zwykly(u"można oglądać fale składowe, falę wypadkową albo wszystkie naraz. Polecenie "),
+        {u"Pauza", T, clBlack, fsItalic},
         zwykly(u", wybrane z menu programu, zatrzymuje program, tak aby można było odczytać "
-               u"wartości w danej chwili, a polecenie "_s),
-        {u"Start "_s, T, clBlack, fsItalic},
-        zwykly(u"wznawia jego działanie."_s),
+               u"wartości w danej chwili, a polecenie "),
+        {u"Start ", T, clBlack, fsItalic},
+        zwykly(u"wznawia jego działanie."),
         // Paragraph 4: where to read more.
-        akapit(u"Więcej informacji"_s,
+        akapit(u"Więcej informacji",
                u" o falach i ich nakładaniu się można znaleźć w wykładzie 13 skryptu autora, "
-               u"dostępnego na stronie internetowej "_s),
+               u"dostępnego na stronie internetowej "),
         {kStronaAutora + u' ', T, clBlue, fsUnderline},
-        zwykly(u"."_s),
+        zwykly(u"."),
     };
     return tekst;
 }

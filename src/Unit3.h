@@ -10,7 +10,7 @@
 
 class Tform3 : public TForm {
 public:
-    explicit Tform3(QWidget* owner);
+    explicit Tform3(TComponent* owner);
 
     TButton* OKButton;
     TRichEdit* RichEdit1;
@@ -27,7 +27,7 @@ public:
     void indeks(int pozycja);
     void kolor(TColor kolor, TFontStyles styl);
     void czcionka(TFontCharset zestaw, const std::string& kroj, int rozmiar);
-    void dopisz(const QString& tekst);
+    void dopisz(const String& tekst);
 };
 
 extern Tform3* form3;

@@ -11,9 +11,9 @@
 class RecordedErrors {
 public:
     RecordedErrors()
-        : previous_(TApplication::SetExceptionReporter(
+        : previous_(SetExceptionReporter(
               [this](const std::exception& e) { texts_.append(QString::fromUtf8(e.what())); })) {}
-    ~RecordedErrors() { TApplication::SetExceptionReporter(previous_); }
+    ~RecordedErrors() { SetExceptionReporter(previous_); }
     RecordedErrors(const RecordedErrors&) = delete;
     RecordedErrors& operator=(const RecordedErrors&) = delete;
 

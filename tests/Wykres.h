@@ -2,7 +2,7 @@
 // colours a picture holds.
 #pragma once
 
-#include "Unit1.h"
+#include "model/Fale.h"
 
 #include <set>
 

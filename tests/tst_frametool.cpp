@@ -1,6 +1,5 @@
 // The developers' frame tool: its output matches the program's own frames, and bad input is
 // refused cleanly without leaving files behind.
-#include "Unit1.h"
 #include "Wykres.h"
 
 #include <QDir>
@@ -21,6 +20,7 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using namespace symulacja;
 
 namespace {
 

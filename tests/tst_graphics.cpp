@@ -1,5 +1,5 @@
 // The off-screen raster: bitmap, pen and the line rules the frames rely on.
-#include "gui/Graphics.h"
+#include "model/Graphics.h"
 
 #include <QTest>
 

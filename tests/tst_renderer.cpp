@@ -1,5 +1,4 @@
 // The frame renderer: which curves a frame holds, in which order, and the grid over them.
-#include "Unit1.h"
 #include "Wykres.h"
 
 #include <QTest>
@@ -182,7 +181,7 @@ private slots:
     void frameStartsWithTheParameterStep() {
         Wykres w;
         klatki(w, Nastawy{0, 0, 0, 0, 0});
-        QCOMPARE(t, 0.31415);
+        QCOMPARE(symulacja::t, 0.31415);
         // The first frame's wave 1 starts at row 71 and is at row 75 at x = 2.
         QCOMPARE(w.obraz.Pixel(0, 71), clBlue);
         QCOMPARE(w.obraz.Pixel(2, 75), clBlue);

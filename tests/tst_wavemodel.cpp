@@ -1,5 +1,5 @@
 // The wave model: parameter step, ordinates and their rounding to pixel rows.
-#include "Unit1.h"
+#include "model/Fale.h"
 
 #include <QTest>
 
@@ -277,3 +277,5 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestWaveModel)
 #include "tst_wavemodel.moc"
+
+using namespace symulacja;

@@ -2,7 +2,7 @@
 // last frame as a PNG picture and/or its ordinates as text. A developer's tool for looking at
 // frames, comparing runs and timing the frame code; the teaching program itself takes no
 // arguments.
-#include "Unit1.h"
+#include "model/Fale.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -17,6 +17,8 @@
 #include <string_view>
 
 #include <sys/stat.h>
+
+using namespace symulacja;
 
 namespace {
 

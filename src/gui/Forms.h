@@ -54,7 +54,8 @@ public:
 
     // Tells the platform the program's id and icon, and shows the platform's own texts (context
     // menus, standard buttons) in the program's language, which assistive technology is told too.
-    void Initialize(const Props& p = {});
+    void Initialize(const Props& p);
+    void Initialize() { Initialize(Props{}); }
 
     // Makes a window of class T (constructed as T(nullptr)) and stores its address in `var`
     // before T's constructor runs, so that code inside the construction (the creation handler)

@@ -29,8 +29,8 @@ TControl::TControl(TWinControl* parent, int left, int top, int width, int height
 }
 
 TControl::TControl(TComponent* owner)
-    : TComponent(owner), parent_(nullptr), left_(0), top_(0), width_(0), height_(0),
-      tabOrder_(-1) {}
+    : TComponent(owner), parent_(nullptr), left_(0), top_(0), width_(0), height_(0), tabOrder_(-1) {
+}
 
 TControl::~TControl() {
     DestroyComponents();

@@ -42,7 +42,8 @@ std::string RoundScreenScaleFactors(const std::string& setting) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = setting.find(';', start);
-        const std::string entry = setting.substr(start, end == std::string::npos ? end : end - start);
+        const std::string entry =
+            setting.substr(start, end == std::string::npos ? end : end - start);
         const std::size_t equals = entry.rfind('=');
         const std::size_t cut = equals == std::string::npos ? 0 : equals + 1;
         out += entry.substr(0, cut) + RoundScaleFactor(entry.substr(cut));

@@ -1,7 +1,8 @@
 #include "Accessibility.h"
 
-#include "Controls.h"
-#include "Forms.h"
+#include "QtBackend.h"
+#include "QtControls.h"
+#include "gui/Accessibility.h"
 
 #include <QAbstractSlider>
 #include <QAccessible>
@@ -28,7 +29,7 @@ void registerInterface(QWidget* w, QAccessibleInterface* (*make)(QWidget*)) {
 }
 
 bool leftOut(const QWidget* w) {
-    return dynamic_cast<const TBevel*>(w) || w->property(kHiddenProperty).toBool();
+    return dynamic_cast<const QtBevel*>(w) || w->property(kHiddenProperty).toBool();
 }
 
 // A window: an application window without an owner, a dialog with one.
@@ -78,38 +79,46 @@ template <class Interface> QAccessibleInterface* make(QWidget* w) {
     return new Interface(w);
 }
 
+void describe(QWidget* widget, const QString& description) {
+    // Qt announces every write, also one that changes nothing.
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 } // namespace
 
-void RegisterAccessibleForm(TForm* form) {
+void RegisterAccessibleForm(QWidget* form, QWidget* client) {
     registerInterface(form, make<FormInterface>);
-    registerInterface(form->Client(), make<ClientInterface>);
+    registerInterface(client, make<ClientInterface>);
 }
 
-void SetAccessibleDescription(QWidget* control, const QString& description) {
-    // Qt announces every write, also one that changes nothing.
-    if (control->accessibleDescription() != description)
-        control->setAccessibleDescription(description);
+void SetAccessibleDescription(TControl* control, const String& description) {
+    if (QWidget* widget = QtWidget(control))
+        describe(widget, QtString(description));
 }
 
-void SetAccessible(QWidget* control, const TAccessible& a) {
-    control->setProperty(kHiddenProperty, a.Hidden);
+void SetAccessible(TControl* control, const TAccessible& a) {
+    QWidget* widget = QtWidget(control);
+    if (!widget)
+        return;
+    widget->setProperty(kHiddenProperty, a.Hidden);
     if (a.Hidden)
         return;
-    if (a.LabelledBy) {
-        a.LabelledBy->setBuddy(control);
-        control->setAccessibleName(a.LabelledBy->text().trimmed());
+    if (auto* label = QtWidget<QLabel>(a.LabelledBy)) {
+        label->setBuddy(widget);
+        widget->setAccessibleName(label->text().trimmed());
     }
-    if (!a.Name.isEmpty())
-        control->setAccessibleName(a.Name);
-    if (!a.Description.isEmpty())
-        SetAccessibleDescription(control, a.Description);
-    if (auto* slider = qobject_cast<QAbstractSlider*>(control); slider && a.PositionText) {
-        auto describe = [slider, text = a.PositionText] {
-            SetAccessibleDescription(slider, text(slider->value()));
+    if (!a.Name.empty())
+        widget->setAccessibleName(QtString(a.Name));
+    if (!a.Description.empty())
+        describe(widget, QtString(a.Description));
+    if (auto* slider = qobject_cast<QAbstractSlider*>(widget); slider && a.PositionText) {
+        auto follow = [slider, text = a.PositionText] {
+            describe(slider, QtString(text(slider->value())));
         };
-        describe();
-        QObject::connect(slider, &QAbstractSlider::valueChanged, slider, describe);
+        follow();
+        QObject::connect(slider, &QAbstractSlider::valueChanged, slider, follow);
     }
-    if (dynamic_cast<TImage*>(control))
-        registerInterface(control, make<PictureInterface>);
+    if (dynamic_cast<QtImage*>(widget))
+        registerInterface(widget, make<PictureInterface>);
 }

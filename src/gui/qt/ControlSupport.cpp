@@ -1,11 +1,24 @@
 #include "ControlSupport.h"
 
+#include "QtBackend.h"
 #include "QtBridge.h"
+#include "QtControls.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
 
 namespace {
+
+QWidget* deepestFocusProxy(QWidget* w) {
+    QWidget* p = w->focusProxy();
+    while (p && p->focusProxy())
+        p = p->focusProxy();
+    return p;
+}
+
+bool takesTab(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) != 0;
+}
 
 // Takes Enter and the keypad's Enter away from the box it watches, before the box would ignore
 // them on to its dialog. One per box, owned by it.
@@ -25,6 +38,23 @@ protected:
 };
 
 } // namespace
+
+std::vector<QWidget*> QtTabStops(const TControl* control) {
+    QWidget* w = QtWidget(control);
+    if (!w)
+        return {};
+    if (auto* group = dynamic_cast<QtRadioGroup*>(w))
+        return group->TabStop() ? std::vector<QWidget*>{group->TabStop()} : std::vector<QWidget*>{};
+    if (QWidget* proxy = deepestFocusProxy(w))
+        return takesTab(proxy) ? std::vector<QWidget*>{w} : std::vector<QWidget*>{};
+    if (takesTab(w))
+        return {w};
+    std::vector<QWidget*> parts;
+    for (QWidget* part : w->findChildren<QWidget*>())
+        if (takesTab(part) && !part->focusProxy() && !QtControl(part))
+            parts.push_back(part);
+    return parts;
+}
 
 void ApplyFont(QWidget* control, const TFont& font,
                std::initializer_list<QPalette::ColorRole> roles) {

@@ -1,28 +1,33 @@
-// What the controls have in common, kept in one place: where a control sits and its place in the
-// tab order, its own font, and how the two text boxes (memo and rich edit) show their text. Used
-// by the layer's own sources only.
+// What the controls have in common, kept in one place: where a control sits and where Tab stops
+// on it, its own font, and how the two text boxes (memo and rich edit) show their text. Used by
+// the back end's own sources only.
 #pragma once
 
-#include "Classes.h"
-#include "Graphics.h"
+#include "gui/Classes.h"
+#include "model/Graphics.h"
 
 #include <QPalette>
 #include <QWidget>
 
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 class QAbstractScrollArea;
+class TControl;
 
-// Puts a control at the Left, Top, Width and Height of its props, in its parent's pixels. Props
-// with a TabOrder of 0 or more record it under kTabOrderProperty, for the form to chain by.
-template <class Props> void Place(QWidget* control, const Props& p) {
-    control->setGeometry(p.Left, p.Top, p.Width, p.Height);
-    if constexpr (requires { p.TabOrder; }) {
-        if (p.TabOrder >= 0)
-            control->setProperty(kTabOrderProperty, p.TabOrder);
-    }
+// Puts a widget at the Left, Top, Width and Height of its control's props, in its parent's pixels.
+template <class Props> void Place(QWidget* widget, const Props& p) {
+    widget->setGeometry(p.Left, p.Top, p.Width, p.Height);
 }
+
+// The widgets that Tab stops at for one control, in the order to chain them; its place in the
+// window's keyboard order is the control's TabOrder(). A radio group is one stop, its checked
+// button (which hands the stop on as the selection moves). A control made of parts that takes the
+// focus through a proxy (a compound control) is one stop, at its own widget; so is a plain
+// focusable one. A container that takes no focus and names no proxy hands its stops to its
+// focusable parts. Empty for a control that takes no Tab focus.
+std::vector<QWidget*> QtTabStops(const TControl* control);
 
 // Gives the control the font and shows the font's colour in the given palette roles. The colour
 // goes to the active and inactive palette only, so that a disabled control still shows the

@@ -1,8 +1,11 @@
-#include "Controls.h"
+#include "QtControls.h"
 
 #include "ControlSupport.h"
+#include "QtBackend.h"
 #include "QtBridge.h"
 #include "Scaling.h"
+#include "gui/SysUtils.h"
+#include "gui/core/Fonts.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -14,6 +17,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -40,7 +44,7 @@ public:
         if (metric == PM_SliderThickness) {
             // Styles ask for this metric with the slider's option but often without the widget.
             const QObject* asking = widget ? widget : option ? option->styleObject : nullptr;
-            if (auto* bar = dynamic_cast<const TTrackBar*>(asking))
+            if (auto* bar = dynamic_cast<const QtTrackBar*>(asking))
                 return bar->ThumbLength();
         }
         return QProxyStyle::pixelMetric(metric, option, widget);
@@ -68,11 +72,14 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
+// Each widget of a control names its control under this dynamic property (a void*).
+constexpr const char* kControlProperty = "undalisControl";
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 
-TTrackBar::TTrackBar(QWidget* parent, const Props& p)
+QtTrackBar::QtTrackBar(QWidget* parent, const TTrackBar::Props& p)
     : QSlider(Qt::Horizontal, parent), thumbLength_(p.ThumbLength) {
     setStyle(TrackBarStyle::instance());
     setFocusPolicy(Qt::StrongFocus);
@@ -85,7 +92,7 @@ TTrackBar::TTrackBar(QWidget* parent, const Props& p)
     Place(this, p);
 }
 
-void TTrackBar::keyPressEvent(QKeyEvent* e) {
+void QtTrackBar::keyPressEvent(QKeyEvent* e) {
     // Qt moves a horizontal slider towards its maximum on Up and Page Up; the classic trackbar
     // moves it towards its minimum (and Down and Page Down towards its maximum).
     if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -117,13 +124,13 @@ void TTrackBar::keyPressEvent(QKeyEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
-TRadioGroup::TRadioGroup(QWidget* parent, const Props& p)
-    : QGroupBox(p.Caption, parent), items_(p.Items), columns_(std::max(1, p.Columns)),
-      tabOrder_(p.TabOrder), group_(new QButtonGroup(this)) {
+QtRadioGroup::QtRadioGroup(QWidget* parent, const TRadioGroup::Props& p)
+    : QGroupBox(QtString(p.Caption), parent), columns_(std::max(1, p.Columns)),
+      group_(new QButtonGroup(this)) {
     ApplyFont(this, p.Font, {QPalette::WindowText, QPalette::ButtonText});
     group_->setExclusive(true);
-    for (int i = 0; i < items_.size(); ++i) {
-        auto* button = new RadioRow(items_[i], this);
+    for (int i = 0; i < int(p.Items.size()); ++i) {
+        auto* button = new RadioRow(QtString(p.Items[std::size_t(i)]), this);
         group_->addButton(button, i);
         button->installEventFilter(this);
         buttons_.push_back(button);
@@ -138,16 +145,16 @@ TRadioGroup::TRadioGroup(QWidget* parent, const Props& p)
     arrangeButtons();
 }
 
-int TRadioGroup::ItemIndex() const {
+int QtRadioGroup::ItemIndex() const {
     return group_->checkedId();
 }
 
-void TRadioGroup::SetItemIndex(int index) {
+void QtRadioGroup::SetItemIndex(int index) {
     if (index >= 0 && index < int(buttons_.size()))
         buttons_[std::size_t(index)]->setChecked(true);
 }
 
-void TRadioGroup::passTabStopToChecked() {
+void QtRadioGroup::passTabStopToChecked() {
     QRadioButton* stop = nullptr;
     if (QAbstractButton* checked = group_->checkedButton())
         stop = buttons_[std::size_t(group_->id(checked))];
@@ -159,16 +166,13 @@ void TRadioGroup::passTabStopToChecked() {
         return;
     if (tabStop_) {
         // The new stop takes the old one's place in the focus chain, wherever a form has put
-        // it, and its tab order with it.
+        // it.
         QWidget::setTabOrder(tabStop_, stop);
-        tabStop_->setProperty(kTabOrderProperty, QVariant());
     }
-    if (tabOrder_ >= 0)
-        stop->setProperty(kTabOrderProperty, tabOrder_);
     tabStop_ = stop;
 }
 
-void TRadioGroup::arrangeButtons() {
+void QtRadioGroup::arrangeButtons() {
     const int count = int(buttons_.size());
     if (count == 0)
         return;
@@ -185,12 +189,12 @@ void TRadioGroup::arrangeButtons() {
     }
 }
 
-void TRadioGroup::resizeEvent(QResizeEvent* e) {
+void QtRadioGroup::resizeEvent(QResizeEvent* e) {
     QGroupBox::resizeEvent(e);
     arrangeButtons();
 }
 
-bool TRadioGroup::eventFilter(QObject* watched, QEvent* e) {
+bool QtRadioGroup::eventFilter(QObject* watched, QEvent* e) {
     const auto it = std::find(buttons_.begin(), buttons_.end(), watched);
     if (it == buttons_.end())
         return QGroupBox::eventFilter(watched, e);
@@ -229,16 +233,17 @@ bool TRadioGroup::eventFilter(QObject* watched, QEvent* e) {
 
 // ---------------------------------------------------------------------------------------------
 
-TCustomLabel::TCustomLabel(QWidget* parent, const QString& caption,
-                           const std::optional<TFont>& font, bool autoSize)
-    : QLabel(parent), caption_(caption), font_(font), autoSize_(autoSize) {
+QtCustomLabel::QtCustomLabel(QWidget* parent, const String& caption,
+                             const std::optional<TFont>& font, bool autoSize)
+    : QLabel(parent), caption_(QtString(caption)), font_(font), autoSize_(autoSize) {
     setTextFormat(Qt::PlainText);
     setMargin(0);
     ApplyFont(this, font, {QPalette::WindowText});
 }
 
-void TCustomLabel::showCaption() {
-    setText(font_ ? ToDisplayText(caption_, font_->Name, font_->Charset) : caption_);
+void QtCustomLabel::showCaption() {
+    setText(font_ ? QtString(ToDisplayText(FromQt(caption_), font_->Name, font_->Charset))
+                  : caption_);
     if (!autoSize_)
         return;
     if (wordWrap())
@@ -247,20 +252,21 @@ void TCustomLabel::showCaption() {
         resize(sizeHint());
 }
 
-TLabel::TLabel(QWidget* parent, const Props& p)
-    : TCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
+QtLabel::QtLabel(QWidget* parent, const TLabel::Props& p)
+    : QtCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
     setFocusPolicy(Qt::NoFocus);
     setAlignment((p.Alignment == taCenter ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     setWordWrap(p.WordWrap);
-    setCursor(p.Cursor);
+    if (p.Cursor == crArrow)
+        setCursor(Qt::ArrowCursor);
     if (p.ShowHint)
-        setToolTip(p.Hint);
+        setToolTip(QtString(p.Hint));
     Place(this, p);
     showCaption();
 }
 
-TStaticText::TStaticText(QWidget* parent, const Props& p)
-    : TCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
+QtStaticText::QtStaticText(QWidget* parent, const TStaticText::Props& p)
+    : QtCustomLabel(parent, p.Caption, p.Font, p.AutoSize) {
     setFocusPolicy(p.TabStop ? Qt::StrongFocus : Qt::NoFocus);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Place(this, p);
@@ -269,7 +275,7 @@ TStaticText::TStaticText(QWidget* parent, const Props& p)
 
 // ---------------------------------------------------------------------------------------------
 
-TBevel::TBevel(QWidget* parent, const Props& p)
+QtBevel::QtBevel(QWidget* parent, const TBevel::Props& p)
     : QWidget(parent), shape_(p.Shape), style_(p.Style) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -277,7 +283,7 @@ TBevel::TBevel(QWidget* parent, const Props& p)
     lower();
 }
 
-void TBevel::paintEvent(QPaintEvent*) {
+void QtBevel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor shadow = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
@@ -309,8 +315,8 @@ void TBevel::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-TButton::TButton(QWidget* parent, const Props& p)
-    : QPushButton(p.Caption, parent), modalResult_(p.ModalResult) {
+QtButton::QtButton(QWidget* parent, const TButton::Props& p)
+    : QPushButton(QtString(p.Caption), parent), modalResult_(p.ModalResult) {
     ApplyFont(this, p.Font, {QPalette::ButtonText});
     // Qt makes every push button in a dialog the default while it has the focus; here only the
     // button marked Default ever is.
@@ -327,7 +333,7 @@ TButton::TButton(QWidget* parent, const Props& p)
 
 // ---------------------------------------------------------------------------------------------
 
-TMemo::TMemo(QWidget* parent, const Props& p) : QPlainTextEdit(parent) {
+QtMemo::QtMemo(QWidget* parent, const TMemo::Props& p) : QPlainTextEdit(parent) {
     ApplyFont(this, p.Font, {QPalette::Text});
     if (p.Color) {
         QPalette pal = palette();
@@ -336,12 +342,12 @@ TMemo::TMemo(QWidget* parent, const Props& p) : QPlainTextEdit(parent) {
     }
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     ShowScrollBars(this, p.ScrollBars);
-    setPlainText(p.Lines.join(u'\n'));
+    setPlainText(QtStrings(p.Lines).join(u'\n'));
     MakeReadOnlyText(this);
     Place(this, p);
 }
 
-QStringList TMemo::Lines() const {
+QStringList QtMemo::Lines() const {
     if (document()->isEmpty())
         return {};
     return toPlainText().split(u'\n');
@@ -349,63 +355,170 @@ QStringList TMemo::Lines() const {
 
 // ---------------------------------------------------------------------------------------------
 
-int TPicture::Width() const {
-    return bitmap_ ? bitmap_->Width() : image_.width();
-}
-
-int TPicture::Height() const {
-    return bitmap_ ? bitmap_->Height() : image_.height();
-}
-
-TImage::TImage(QWidget* parent, const Props& p) : QWidget(parent), stretch_(p.Stretch) {
+QtImage::QtImage(QWidget* parent, const TImage::Props& p) : QWidget(parent), stretch_(p.Stretch) {
     Place(this, p);
-    if (p.Picture.isEmpty())
+    if (p.Picture.empty())
         return;
-    picture_.image_ = QImage(p.Picture);
-    if (picture_.image_.isNull())
-        throw Exception("Cannot load the picture " + p.Picture.toStdString());
+    image_ = QImage(QStringLiteral(":/") + QtString(p.Picture));
+    if (image_.isNull())
+        throw Exception("Cannot load the picture " + ToUtf8(p.Picture));
     pictureChanged();
 }
 
-TCanvas& TImage::Canvas() {
-    if (!picture_.image_.isNull())
-        throw Exception("This picture is not a bitmap and cannot be drawn on");
-    if (!picture_.bitmap_) {
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->SetSize(width(), height());
-        bitmap->Canvas().OnChange = [this] {
-            update();
-        };
-        picture_.bitmap_ = std::move(bitmap);
-        pictureChanged();
-    }
-    return picture_.bitmap_->Canvas();
+void QtImage::SetBitmap(const TBitmap* bitmap) {
+    bitmap_ = bitmap;
+    pictureChanged();
 }
 
-void TImage::pictureChanged() {
+int QtImage::pictureWidth() const {
+    return bitmap_ ? bitmap_->Width() : image_.width();
+}
+
+int QtImage::pictureHeight() const {
+    return bitmap_ ? bitmap_->Height() : image_.height();
+}
+
+void QtImage::pictureChanged() {
     // A picture that covers the whole control hides whatever lies beneath it, so Qt need not
     // paint the parent's background first: that halves the cost of every animation frame.
-    const bool covers =
-        !picture_.Empty() && !picture_.Image().hasAlphaChannel() && destRect().contains(rect());
+    const bool covers = !empty() && !image_.hasAlphaChannel() && destRect().contains(rect());
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
 
-QRect TImage::destRect() const {
-    return stretch_ ? rect() : QRect(0, 0, picture_.Width(), picture_.Height());
+QRect QtImage::destRect() const {
+    return stretch_ ? rect() : QRect(0, 0, pictureWidth(), pictureHeight());
 }
 
-void TImage::paintEvent(QPaintEvent*) {
-    if (picture_.Empty() || picture_.Width() <= 0 || picture_.Height() <= 0)
+void QtImage::paintEvent(QPaintEvent*) {
+    if (empty() || pictureWidth() <= 0 || pictureHeight() <= 0)
         return;
     QPainter painter(this);
     const QRect dest = destRect();
-    if (const TBitmap* bitmap = picture_.Bitmap()) {
+    if (bitmap_) {
         // The raster's words are already 0xFFRRGGBB rows without padding: show them in place.
-        const QImage view(reinterpret_cast<const uchar*>(bitmap->Bits()), bitmap->Width(),
-                          bitmap->Height(), bitmap->Width() * 4, QImage::Format_RGB32);
+        const QImage view(reinterpret_cast<const uchar*>(bitmap_->Bits()), bitmap_->Width(),
+                          bitmap_->Height(), bitmap_->Width() * 4, QImage::Format_RGB32);
         DrawPixelExact(painter, dest, view);
     } else {
-        DrawPixelExact(painter, dest, picture_.Image());
+        DrawPixelExact(painter, dest, image_);
     }
+}
+
+// --- The controls ---------------------------------------------------------------------------------
+
+void TBackend::Attach(TControl* c, QWidget* w) {
+    w->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(c)));
+    c->handle_ = std::make_unique<QtControlHandle>(w);
+}
+
+TControl* QtControl(const QWidget* w) {
+    return w ? static_cast<TControl*>(w->property(kControlProperty).value<void*>()) : nullptr;
+}
+
+QStringList QtStrings(const std::vector<String>& list) {
+    QStringList out;
+    out.reserve(qsizetype(list.size()));
+    for (const String& s : list)
+        out.append(QtString(s));
+    return out;
+}
+
+std::vector<String> FromQt(const QStringList& list) {
+    std::vector<String> out;
+    out.reserve(std::size_t(list.size()));
+    for (const QString& s : list)
+        out.push_back(FromQt(s));
+    return out;
+}
+
+TTrackBar::TTrackBar(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder), props_(p) {
+    TBackend::Attach(this, new QtTrackBar(QtWidget(parent), p));
+}
+
+int TTrackBar::Position() const {
+    return QtWidget<QSlider>(this)->value();
+}
+
+void TTrackBar::SetPosition(int position) {
+    QtWidget<QSlider>(this)->setValue(position);
+}
+
+TRadioGroup::TRadioGroup(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder), items_(p.Items),
+      columns_(std::max(1, p.Columns)) {
+    TBackend::Attach(this, new QtRadioGroup(QtWidget(parent), p));
+}
+
+int TRadioGroup::ItemIndex() const {
+    return QtWidget<QtRadioGroup>(this)->ItemIndex();
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    QtWidget<QtRadioGroup>(this)->SetItemIndex(index);
+}
+
+TCustomLabel::TCustomLabel(TWinControl* parent, int left, int top, int width, int height,
+                           int tabOrder, const String& caption)
+    : TControl(parent, left, top, width, height, tabOrder), caption_(caption) {}
+
+TLabel::TLabel(TWinControl* parent, const Props& p)
+    : TCustomLabel(parent, p.Left, p.Top, p.Width, p.Height, -1, p.Caption) {
+    TBackend::Attach(this, new QtLabel(QtWidget(parent), p));
+}
+
+TStaticText::TStaticText(TWinControl* parent, const Props& p)
+    : TCustomLabel(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder, p.Caption) {
+    TBackend::Attach(this, new QtStaticText(QtWidget(parent), p));
+}
+
+TBevel::TBevel(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height), shape_(p.Shape), style_(p.Style) {
+    TBackend::Attach(this, new QtBevel(QtWidget(parent), p));
+}
+
+TButton::TButton(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder), caption_(p.Caption),
+      default_(p.Default), modalResult_(p.ModalResult) {
+    TBackend::Attach(this, new QtButton(QtWidget(parent), p));
+}
+
+TMemo::TMemo(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder) {
+    TBackend::Attach(this, new QtMemo(QtWidget(parent), p));
+}
+
+std::vector<String> TMemo::Lines() const {
+    return FromQt(QtWidget<QtMemo>(this)->Lines());
+}
+
+TImage::TImage(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height), stretch_(p.Stretch),
+      hasPicture_(!p.Picture.empty()) {
+    TBackend::Attach(this, new QtImage(QtWidget(parent), p));
+}
+
+TImage::~TImage() {
+    // The widget goes after the bitmap, with the control's handle.
+    if (auto* image = QtWidget<QtImage>(this))
+        image->SetBitmap(nullptr);
+}
+
+TCanvas& TImage::Canvas() {
+    if (hasPicture_)
+        throw Exception("This picture is not a bitmap and cannot be drawn on");
+    if (!bitmap_) {
+        auto bitmap = std::make_unique<TBitmap>();
+        QPointer<QtImage> image = QtWidget<QtImage>(this);
+        bitmap->SetSize(image ? image->width() : Width(), image ? image->height() : Height());
+        bitmap->Canvas().OnChange = [image] {
+            if (image)
+                image->update();
+        };
+        bitmap_ = std::move(bitmap);
+        if (image)
+            image->SetBitmap(bitmap_.get());
+    }
+    return bitmap_->Canvas();
 }

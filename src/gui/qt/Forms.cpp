@@ -1,30 +1,29 @@
-#include "Forms.h"
+#include "QtForm.h"
 
 #include "Accessibility.h"
-#include "Menus.h"
+#include "ControlSupport.h"
+#include "Language.h"
+#include "QtBackend.h"
 #include "QtBridge.h"
 #include "Scaling.h"
 #include "Startup.h"
 
+#include "gui/Menus.h"
+#include "gui/core/Backend.h"
+#include "gui/core/TabOrder.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 
-#include <algorithm>
-#include <cstdlib>
 #include <utility>
 
-TApplication* Application = nullptr;
-
 namespace {
-
-TExceptionReporter& reporter() {
-    static TExceptionReporter r;
-    return r;
-}
 
 // Runs a modal box or dialog and then hands the keyboard back to `previous`. A closed modal window
 // gives the keyboard to nobody unless a window manager steps in, and the window the user was in
@@ -36,28 +35,47 @@ int execHandingBack(QDialog& modal, const QPointer<QWidget>& previous) {
     return result;
 }
 
+QtForm* formWidget(const TForm* form) {
+    return static_cast<QtForm*>(QtWidget(form));
+}
+
+// The application's QApplication, with the arguments it must outlive.
+struct QtApplicationHandle : TApplicationHandle {
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> app;
+};
+
+// A form's client area: the parent of its controls.
+class QtClientArea : public TWinControl {
+public:
+    QtClientArea(TForm* form, QWidget* widget) : TWinControl(form, 0, 0, 0, 0) {
+        TBackend::Attach(this, widget);
+    }
+};
+
 } // namespace
 
-void CallHandler(const TNotifyEvent& handler, TObject* sender) {
-    if (!handler)
-        return;
-    // Nothing may unwind through Qt's event dispatch, so every error stops here.
-    try {
-        handler(sender);
-    } catch (const std::exception& e) {
-        TApplication::HandleException(e);
-    } catch (...) {
-        TApplication::HandleException(Exception("Unknown error"));
-    }
+void ShowErrorBox(const std::exception& e) {
+    // The keyboard goes back to the window the user was in, as after a dialog, so that the
+    // window's menu keys work at once.
+    const QPointer<QWidget> previous = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
+                    QString::fromUtf8(e.what()), QMessageBox::Ok, previous);
+    execHandingBack(box, previous);
 }
+
+// --- TApplication --------------------------------------------------------------------------------
 
 TApplication::TApplication(int argc, char** argv) {
     PrepareScreenScaling();
 
+    auto handle = std::make_unique<QtApplicationHandle>();
     static char fallbackName[] = "undalis";
-    argv_[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
+    handle->argv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallbackName;
     // Without a display this ends the program with a short note instead of Qt's abort.
-    app_ = StartApplication(argc_, argv_);
+    handle->app = StartApplication(handle->argc, handle->argv);
+    handle_ = std::move(handle);
     KeepFontsAt96Dpi();
     // Only the main window ends the program; closing any other window never does.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -66,15 +84,19 @@ TApplication::TApplication(int argc, char** argv) {
 
 TApplication::~TApplication() {
     DestroyForms();
-    app_.reset();
+    handle_.reset();
     if (Application == this)
         Application = nullptr;
 }
 
-void TApplication::adopt(TForm* form) {
-    forms_.emplace_back(form);
-    if (!mainForm_)
-        mainForm_ = form;
+void TApplication::Initialize(const Props& p) {
+    props_ = p;
+    if (!p.Language.empty())
+        UseQtTranslation(QtString(p.Language));
+    if (!p.Icon.empty())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QtString(p.Icon)));
+    if (!p.Id.empty())
+        QGuiApplication::setDesktopFileName(QString::fromStdString(p.Id));
 }
 
 int TApplication::Run() {
@@ -84,59 +106,17 @@ int TApplication::Run() {
     return QApplication::exec();
 }
 
-TForm* TApplication::MainForm() const {
-    return mainForm_;
-}
-
-void TApplication::DestroyForms() {
-    // Deleting an owner deletes its dialogs; the guarded pointers then read null.
-    for (QPointer<TForm>& f : forms_)
-        delete f.data();
-    forms_.clear();
-}
-
-void TApplication::HandleException(const std::exception& e) {
-    if (const TExceptionReporter& r = reporter()) {
-        r(e);
-        return;
-    }
-    // The keyboard goes back to the window the user was in, as after a dialog, so that the
-    // window's menu keys work at once.
-    const QPointer<QWidget> previous = QApplication::activeWindow();
-    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
-                    QString::fromUtf8(e.what()), QMessageBox::Ok, previous);
-    execHandingBack(box, previous);
-}
-
-TExceptionReporter TApplication::SetExceptionReporter(TExceptionReporter r) {
-    std::swap(reporter(), r);
-    return r;
-}
-
-void Halt(int code) {
-    if (Application)
-        Application->DestroyForms();
-    std::exit(code);
-}
-
 // --- TForm ---------------------------------------------------------------------------------------
 
-TForm::TForm(QWidget* owner) : QDialog(owner), client_(new QWidget(this)) {
+QtForm::QtForm(TForm& form, QWidget* owner)
+    : QDialog(owner), form_(form), client_(new QWidget(this)) {
     client_->setObjectName(QStringLiteral("client"));
     setAutoFillBackground(true);
     setSizeGripEnabled(false);
-    Define({});
-    RegisterAccessibleForm(this);
 }
 
-TForm::~TForm() = default;
-
-void TForm::Define(const Props& p) {
-    setWindowTitle(p.Caption);
-    clientWidth_ = p.ClientWidth;
-    clientHeight_ = p.ClientHeight;
-    position_ = p.Position;
-    OnCreate = p.OnCreate;
+void QtForm::Define(const TForm::Props& p) {
+    setWindowTitle(QtString(p.Caption));
 
     // Without an owner this is a main window, which a window manager gives a minimise button;
     // with one it is that window's dialog.
@@ -157,113 +137,31 @@ void TForm::Define(const Props& p) {
     text.setColor(QPalette::WindowText, ToQColor(p.Font.Color, text));
     client_->setPalette(text);
 
-    layOut();
+    LayOut();
 }
 
-void TForm::SetMenu(TMainMenu* menu) {
-    bar_ = menu->Bar();
+void QtForm::SetBar(QMenuBar* bar) {
+    bar_ = bar;
     bar_->setParent(this);
     bar_->show();
-    layOut();
+    LayOut();
 }
 
-void TForm::layOut() {
+void QtForm::LayOut() {
+    const int width = form_.Definition().ClientWidth;
+    const int height = form_.Definition().ClientHeight;
     int top = 0;
     if (bar_) {
-        const int h = bar_->heightForWidth(clientWidth_);
+        const int h = bar_->heightForWidth(width);
         top = h > 0 ? h : bar_->sizeHint().height();
-        bar_->setGeometry(0, 0, clientWidth_, top);
+        bar_->setGeometry(0, 0, width, top);
     }
-    client_->setGeometry(0, top, clientWidth_, clientHeight_);
-    setFixedSize(clientWidth_, top + clientHeight_);
+    client_->setGeometry(0, top, width, height);
+    setFixedSize(width, top + height);
 }
 
-namespace {
-
-QWidget* deepestFocusProxy(QWidget* w) {
-    QWidget* p = w->focusProxy();
-    while (p && p->focusProxy())
-        p = p->focusProxy();
-    return p;
-}
-
-bool takesTab(const QWidget* w) {
-    return (w->focusPolicy() & Qt::TabFocus) != 0;
-}
-
-// Where Tab stops for one control. A control made of parts that takes the focus through a proxy
-// (a compound control) is one stop, at its own place; so is a plain focusable control. A
-// container that takes no focus and names no proxy hands its stops to its focusable parts.
-std::vector<QWidget*> tabStops(QWidget* control) {
-    if (QWidget* proxy = deepestFocusProxy(control))
-        return takesTab(proxy) ? std::vector<QWidget*>{control} : std::vector<QWidget*>{};
-    if (takesTab(control))
-        return {control};
-    std::vector<QWidget*> parts;
-    for (QWidget* part : control->findChildren<QWidget*>())
-        if (takesTab(part) && !part->focusProxy() && !part->property(kTabOrderProperty).isValid())
-            parts.push_back(part);
-    return parts;
-}
-
-} // namespace
-
-void TForm::Loaded() {
-    layOut();
-
-    struct Stop {
-        int order;
-        QWidget* widget;
-    };
-    std::vector<Stop> stops;
-    // findChildren lists in creation order, which settles ties.
-    for (QWidget* w : client_->findChildren<QWidget*>()) {
-        const QVariant v = w->property(kTabOrderProperty);
-        if (!v.isValid())
-            continue;
-        const int order = v.toInt();
-        if (order < 0) {
-            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
-            continue;
-        }
-        for (QWidget* stop : tabStops(w))
-            stops.push_back({order, stop});
-    }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.order < b.order; });
-
-    // QWidget::setTabOrder moves a compound control together with its parts, but ignores a
-    // widget whose own policy is NoFocus, as a compound control's often is; such a control takes
-    // the policy for as long as the chaining lasts. Qt hands a policy on to the focus proxy, so
-    // the proxy's own is put back afterwards.
-    struct Lent {
-        QWidget* widget;
-        QWidget* proxy;
-        Qt::FocusPolicy proxyPolicy;
-    };
-    std::vector<Lent> lent;
-    for (const Stop& s : stops)
-        if (s.widget->focusPolicy() == Qt::NoFocus) {
-            QWidget* proxy = deepestFocusProxy(s.widget);
-            lent.push_back({s.widget, proxy, proxy ? proxy->focusPolicy() : Qt::NoFocus});
-            s.widget->setFocusPolicy(Qt::TabFocus);
-        }
-    for (std::size_t i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1].widget, stops[i].widget);
-    for (const Lent& l : lent) {
-        l.widget->setFocusPolicy(Qt::NoFocus);
-        if (l.proxy)
-            l.proxy->setFocusPolicy(l.proxyPolicy);
-    }
-    // Through its proxy, if it has one.
-    if (!stops.empty())
-        stops.front().widget->setFocus(Qt::TabFocusReason);
-
-    CallHandler(OnCreate, this);
-}
-
-void TForm::setVisible(bool visible) {
-    if (visible && !isVisible() && position_ == poScreenCenter) {
+void QtForm::setVisible(bool visible) {
+    if (visible && !isVisible() && form_.Definition().Position == poScreenCenter) {
         QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
         if (!s)
             s = QGuiApplication::primaryScreen();
@@ -293,19 +191,11 @@ void TForm::setVisible(bool visible) {
     }
 }
 
-TModalResult TForm::ShowModal() {
-    QPointer<QWidget> previous = QApplication::activeWindow();
-    if (!previous && parentWidget())
-        previous = parentWidget()->window();
-    setWindowModality(Qt::ApplicationModal);
-    return execHandingBack(*this, previous);
-}
-
-void TForm::reject() {
+void QtForm::reject() {
     done(mrCancel);
 }
 
-void TForm::keyPressEvent(QKeyEvent* e) {
+void QtForm::keyPressEvent(QKeyEvent* e) {
     // QDialog would close on Escape; a window here closes only through its buttons, the close
     // box, the system menu or Alt+F4.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
@@ -315,8 +205,100 @@ void TForm::keyPressEvent(QKeyEvent* e) {
     QDialog::keyPressEvent(e);
 }
 
-void TForm::closeEvent(QCloseEvent* e) {
+void QtForm::closeEvent(QCloseEvent* e) {
     QDialog::closeEvent(e);
-    if (e->isAccepted() && Application && Application->MainForm() == this)
+    if (e->isAccepted() && Application && Application->MainForm() == &form_)
         QCoreApplication::exit(0);
+}
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    auto* ownerForm = dynamic_cast<TForm*>(owner);
+    auto* widget = new QtForm(*this, ownerForm ? QtWidget(ownerForm) : nullptr);
+    TBackend::Attach(this, widget);
+    client_ = new QtClientArea(this, widget->ClientWidget());
+    Define({});
+    RegisterAccessibleForm(widget, widget->ClientWidget());
+}
+
+TForm::~TForm() {
+    if (Application)
+        Application->forget(this);
+    // The controls go before the window that shows them, and the window before the rest of the
+    // form, which its last events may still read.
+    DestroyComponents();
+    handle_.reset();
+}
+
+void TForm::Define(const Props& p) {
+    props_ = p;
+    OnCreate = p.OnCreate;
+    formWidget(this)->Define(p);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    menu_ = menu;
+    formWidget(this)->SetBar(QtMenuBar(menu));
+}
+
+void TForm::Loaded() {
+    QtForm* w = formWidget(this);
+    w->LayOut();
+
+    std::vector<QWidget*> stops;
+    for (TControl* c : TabOrderOf(*client_))
+        for (QWidget* stop : QtTabStops(c))
+            stops.push_back(stop);
+
+    // QWidget::setTabOrder moves a compound control together with its parts, but ignores a
+    // widget whose own policy is NoFocus, as a compound control's often is; such a control takes
+    // the policy for as long as the chaining lasts. Qt hands a policy on to the focus proxy, so
+    // the proxy's own is put back afterwards.
+    struct Lent {
+        QWidget* widget;
+        QWidget* proxy;
+        Qt::FocusPolicy proxyPolicy;
+    };
+    std::vector<Lent> lent;
+    for (QWidget* s : stops)
+        if (s->focusPolicy() == Qt::NoFocus) {
+            QWidget* proxy = s->focusProxy();
+            while (proxy && proxy->focusProxy())
+                proxy = proxy->focusProxy();
+            lent.push_back({s, proxy, proxy ? proxy->focusPolicy() : Qt::NoFocus});
+            s->setFocusPolicy(Qt::TabFocus);
+        }
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
+    for (const Lent& l : lent) {
+        l.widget->setFocusPolicy(Qt::NoFocus);
+        if (l.proxy)
+            l.proxy->setFocusPolicy(l.proxyPolicy);
+    }
+    // Through its proxy, if it has one.
+    if (!stops.empty())
+        stops.front()->setFocus(Qt::TabFocusReason);
+
+    CallHandler(OnCreate, this);
+}
+
+void TForm::Show() {
+    formWidget(this)->show();
+}
+
+TModalResult TForm::ShowModal() {
+    // One modal window at a time, as on every platform of the layer; the user cannot reach a
+    // second one anyway while the first blocks the others.
+    static bool modal = false;
+    if (modal)
+        throw Exception("Another window is modal already");
+    QtForm* w = formWidget(this);
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    if (!previous && w->parentWidget())
+        previous = w->parentWidget()->window();
+    w->setWindowModality(Qt::ApplicationModal);
+    modal = true;
+    struct Reset {
+        ~Reset() { modal = false; }
+    } reset;
+    return execHandingBack(*w, previous);
 }

@@ -1,34 +1,23 @@
-#include "Menus.h"
+#include "QtBackend.h"
 
-#include "Forms.h"
+#include "gui/Menus.h"
+#include "gui/core/Mnemonics.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 
-#include <bitset>
-
 namespace {
-
-// 0-9 are slots 0..9, A-Z slots 10..35; -1 for any other character.
-int mnemonicSlot(QChar c) {
-    const char16_t u = c.toUpper().unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'Z')
-        return 10 + (u - u'A');
-    return -1;
-}
 
 // The caption as Qt action text: literal '&' doubled, and the character at `position` (if any)
 // marked as the mnemonic, which Qt underlines.
-QString mnemonicText(const QString& caption, qsizetype position) {
+QString mnemonicText(const String& caption, int position) {
     QString text;
-    text.reserve(caption.size() + 2);
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (i == position)
+    text.reserve(qsizetype(caption.size()) + 2);
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (int(i) == position)
             text.append(u'&');
-        const QChar c = caption.at(i);
+        const QChar c(caption[i]);
         text.append(c);
         if (c == u'&')
             text.append(u'&');
@@ -38,60 +27,76 @@ QString mnemonicText(const QString& caption, qsizetype position) {
 
 } // namespace
 
-TMainMenu::TMainMenu(QObject* owner) : QObject(owner), bar_(new QMenuBar) {
+QtMenuHandle::~QtMenuHandle() {
+    // The drop-down is a window of its own, which nothing else deletes; a window that has taken
+    // the bar may have destroyed it already.
+    delete dropDown;
+    delete action;
+    delete bar.data();
+}
+
+QMenuBar* QtMenuBar(const TMainMenu* m) {
+    return TBackend::Menu(m)->bar;
+}
+
+QAction* QtAction(const TMenuItem* i) {
+    return TBackend::Menu(i)->action;
+}
+
+TMainMenu::TMainMenu(TForm* owner) : TComponent(owner) {
+    auto handle = std::make_unique<QtMenuHandle>();
+    handle->bar = new QMenuBar;
     // The bar belongs to its window, not to the desktop's global menu.
-    bar_->setNativeMenuBar(false);
-    bar_->hide();
+    handle->bar->setNativeMenuBar(false);
+    handle->bar->hide();
+    handle_ = std::move(handle);
 }
 
 TMainMenu::~TMainMenu() {
-    // Once a window has taken the bar it may also have destroyed it already.
-    delete bar_.data();
+    // The items go before the bar that shows them.
+    DestroyComponents();
 }
 
-TMenuItem::TMenuItem(TMainMenu* menu, const Props& p) : QObject(menu) {
-    init(menu->Bar(), p);
+TMenuItem::TMenuItem(TMainMenu* menu, const Props& p) : TComponent(menu), menu_(menu) {
+    init(menu->items_, p);
+    menu->items_.push_back(this);
+    QtMenuBar(menu)->addAction(QtAction(this));
 }
 
-TMenuItem::TMenuItem(TMenuItem* parent, const Props& p) : QObject(parent) {
-    init(parent->dropDown(), p);
+TMenuItem::TMenuItem(TMenuItem* parent, const Props& p) : TComponent(parent), parent_(parent) {
+    init(parent->items_, p);
+    parent->items_.push_back(this);
+    QtMenuHandle* up = TBackend::Menu(parent);
+    if (!up->dropDown) {
+        up->dropDown = new QMenu;
+        up->action->setMenu(up->dropDown);
+        QObject::connect(up->dropDown, &QMenu::aboutToShow, up->action,
+                         [parent] { CallHandler(parent->OnClick, parent); });
+    }
+    up->dropDown->addAction(QtAction(this));
 }
 
 TMenuItem::~TMenuItem() {
-    // The drop-down is a window of its own, which nothing else deletes.
-    delete dropDown_;
+    DestroyComponents();
+    auto& level = parent_ ? parent_->items_ : menu_->items_;
+    std::erase(level, this);
 }
 
-void TMenuItem::init(QWidget* level, const Props& p) {
+void TMenuItem::init(const std::vector<TMenuItem*>& level, const Props& p) {
+    caption_ = p.Caption;
     OnClick = p.OnClick;
-    action_ = new QAction(this);
-    connect(action_, &QAction::triggered, this, &TMenuItem::click);
-
     // The items before this one on its level keep their characters, so only the new item
     // chooses: whatever they have taken is no longer free.
-    std::bitset<36> taken;
-    for (QAction* a : level->actions())
-        if (auto* item = qobject_cast<TMenuItem*>(a->parent()); item && !item->mnemonic_.isNull())
-            taken.set(std::size_t(mnemonicSlot(item->mnemonic_)));
-    qsizetype position = -1;
-    for (qsizetype i = 0; i < p.Caption.size() && position < 0; ++i)
-        if (const int slot = mnemonicSlot(p.Caption.at(i)); slot >= 0 && !taken[std::size_t(slot)])
-            position = i;
-    if (position >= 0)
-        mnemonic_ = p.Caption.at(position).toUpper();
-    action_->setText(mnemonicText(p.Caption, position));
-    level->addAction(action_);
-}
+    std::vector<char16_t> taken;
+    for (const TMenuItem* item : level)
+        if (item->mnemonic_)
+            taken.push_back(item->mnemonic_);
+    mnemonicIndex_ = ChooseMnemonic(caption_, taken);
+    mnemonic_ = MnemonicKey(caption_, mnemonicIndex_);
 
-QMenu* TMenuItem::dropDown() {
-    if (!dropDown_) {
-        dropDown_ = new QMenu;
-        action_->setMenu(dropDown_);
-        connect(dropDown_, &QMenu::aboutToShow, this, &TMenuItem::click);
-    }
-    return dropDown_;
-}
-
-void TMenuItem::click() {
-    CallHandler(OnClick, this);
+    auto handle = std::make_unique<QtMenuHandle>();
+    handle->action = new QAction(mnemonicText(caption_, mnemonicIndex_));
+    QObject::connect(handle->action, &QAction::triggered, handle->action,
+                     [this] { CallHandler(OnClick, this); });
+    handle_ = std::move(handle);
 }

@@ -7,6 +7,7 @@
 #include "gui/Forms.h"
 #include "gui/Menus.h"
 
+#include <QMenuBar>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,6 @@
 
 class QAction;
 class QMenu;
-class QMenuBar;
 
 // A control's widget. Destroying the handle destroys the widget, unless Qt has already done so.
 struct QtControlHandle : TControlHandle {

@@ -1,8 +1,11 @@
-#include "RichEdit.h"
+#include "gui/RichEdit.h"
 
-#include "Classes.h"
 #include "ControlSupport.h"
+#include "QtBackend.h"
 #include "QtBridge.h"
+#include "QtRichEdit.h"
+#include "gui/core/Fonts.h"
+#include "gui/core/RichText.h"
 
 #include <QFontMetricsF>
 #include <QTextBlock>
@@ -11,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -32,23 +34,12 @@ enum : int {
     kSourceProperty,
 };
 
-constexpr double kTwipsPerPixel = 15.0; // 1440 twips an inch at 96 pixels an inch
-
-int pixelsOf(int twips) {
-    return std::max(1, int(std::lround(twips / kTwipsPerPixel)));
-}
-
-// Points for a pixel height at 96 dpi, rounded half up like the classic font arithmetic.
-int pointsOfPixels(int pixels) {
-    return (pixels * 72 + 48) / 96;
-}
-
 bool isSymbol(const TRichAttributes& a) {
     return IsSymbolFont(a.Name, a.Charset);
 }
 
 QChar shownFor(QChar source) {
-    return SymbolToUnicode(QString(source)).at(0);
+    return QChar(SymbolToUnicode(String(1, char16_t(source.unicode()))).front());
 }
 
 // The characters as inserted, of characters shown in one format: a format that remembers a
@@ -59,86 +50,86 @@ QString sourceOf(const QString& shown, const QTextCharFormat& f) {
     return QString(shown.size(), QChar(char16_t(f.intProperty(kSourceProperty))));
 }
 
-QString normalizedBreaks(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+QtRichEdit& editOf(const TRichEdit* control) {
+    return *static_cast<QtRichEdit*>(TBackend::Widget(control));
 }
 
 } // namespace
 
-// A stretch of the document with one character format: part of a fragment (shown as `shown`),
-// or a paragraph break.
-struct TRichEdit::Piece {
-    int pos;
-    int len;
-    QTextCharFormat format;
-    bool paragraphBreak;
-    QString shown;
-};
-
-// --- TTextAttributes ---------------------------------------------------------------------------
-
-void TTextAttributes::SetCharset(TFontCharset charset) {
-    owner_.changeSelection([&](TRichAttributes& a) { a.Charset = charset; });
-}
-void TTextAttributes::SetName(const std::string& name) {
-    owner_.changeSelection([&](TRichAttributes& a) { a.Name = name; });
-}
-void TTextAttributes::SetColor(TColor color) {
-    owner_.changeSelection([&](TRichAttributes& a) { a.Color = color; });
-}
-void TTextAttributes::SetStyle(TFontStyles style) {
-    const TFontStyles all = fsBold | fsItalic | fsUnderline | fsStrikeOut;
-    owner_.changeSelection([&](TRichAttributes& a) { a.Style = style & all; });
-}
-
-// --- TRichEditFont -----------------------------------------------------------------------------
-
-int TRichEditFont::Size() const {
-    return pointsOfPixels(PixelsOfFontHeight(font_.Height));
-}
-
-// A change to the size it already has changes nothing at all.
-void TRichEditFont::SetSize(int points) {
-    const int height = -((points * 96 + 36) / 72);
-    if (height == font_.Height)
-        return;
-    font_.Height = height;
-    owner_.baseFontChanged();
-}
-
-// --- TRichEditStrings --------------------------------------------------------------------------
-
-void TRichEditStrings::Add(const QString& text) {
-    owner_.appendParagraph(text);
-}
-
-int TRichEditStrings::Count() const {
-    const QTextDocument* d = owner_.document();
-    return d->isEmpty() ? 0 : d->blockCount();
-}
-
-QString TRichEditStrings::Strings(int index) const {
-    if (index < 0 || index >= Count())
-        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    return owner_.blockText(index);
-}
-
-QString TRichEditStrings::Text() const {
-    QString out;
-    const int n = Count();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            out += u'\n';
-        out += owner_.blockText(i);
-    }
-    return out;
-}
-
 // --- TRichEdit ---------------------------------------------------------------------------------
 
-TRichEdit::TRichEdit(QWidget* parent, const Props& p) : QTextEdit(parent) {
+TRichEdit::TRichEdit(TWinControl* parent, const Props& p)
+    : TControl(parent, p.Left, p.Top, p.Width, p.Height, p.TabOrder) {
+    TBackend::Attach(this, new QtRichEdit(QtWidget(parent), p));
+    font_.font_ = p.Font;
+    baseFontChanged();
+}
+
+TRichEdit::~TRichEdit() = default;
+
+int TRichEdit::SelStart() const {
+    return editOf(this).textCursor().selectionStart();
+}
+
+int TRichEdit::SelLength() const {
+    const QTextCursor c = editOf(this).textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TRichEdit::SetSelLength(int length) {
+    editOf(this).SetSelLength(length);
+}
+
+String TRichEdit::SelText() const {
+    return FromQt(editOf(this).SelectedSource());
+}
+
+void TRichEdit::SetSelText(const String& text) {
+    editOf(this).ReplaceSelection(QtString(NormalizedBreaks(text)));
+}
+
+std::vector<TRichRun> TRichEdit::Runs() const {
+    return editOf(this).Runs();
+}
+
+void TRichEdit::changeSelection(const std::function<void(TRichAttributes&)>& change) {
+    editOf(this).ChangeSelection(change);
+}
+
+TRichAttributes TRichEdit::selectionAttributes() const {
+    return editOf(this).SelectionAttributes();
+}
+
+DWORD TRichEdit::selectionDifferences() const {
+    return editOf(this).SelectionDifferences();
+}
+
+void TRichEdit::baseFontChanged() {
+    const TFont& f = font_.font_;
+    editOf(this).SetBaseFont(f, TRichAttributes{.Name = f.Name,
+                                                .Charset = f.Charset,
+                                                .Color = f.Color,
+                                                .Style = f.Style,
+                                                .HeightTwips = font_.Size() * 20,
+                                                .OffsetTwips = 0,
+                                                .PitchAndFamily = 0});
+}
+
+void TRichEdit::appendParagraph(const String& text) {
+    editOf(this).AppendParagraph(QtString(NormalizedBreaks(text)));
+}
+
+int TRichEdit::paragraphCount() const {
+    return editOf(this).ParagraphCount();
+}
+
+String TRichEdit::paragraph(int index) const {
+    return FromQt(editOf(this).Paragraph(index));
+}
+
+// --- QtRichEdit --------------------------------------------------------------------------------
+
+QtRichEdit::QtRichEdit(QWidget* parent, const TRichEdit::Props& p) : QTextEdit(parent) {
     Place(this, p);
     setFocusPolicy(p.TabOrder >= 0 ? Qt::StrongFocus : Qt::ClickFocus);
     // Foreign formats would carry none of the attributes the control keeps.
@@ -149,13 +140,9 @@ TRichEdit::TRichEdit(QWidget* parent, const Props& p) : QTextEdit(parent) {
     document()->setDocumentMargin(1);
     ShowScrollBars(this, p.ScrollBars);
     MakeReadOnlyText(this);
-    font_.font_ = p.Font;
-    baseFontChanged();
 }
 
-TRichEdit::~TRichEdit() = default;
-
-void TRichEdit::showEvent(QShowEvent* e) {
+void QtRichEdit::showEvent(QShowEvent* e) {
     if (!shown_) {
         shown_ = true;
         // The program fills the text before the control is shown and leaves the caret at its
@@ -167,7 +154,7 @@ void TRichEdit::showEvent(QShowEvent* e) {
     QTextEdit::showEvent(e);
 }
 
-TRichAttributes TRichEdit::attributesOf(const QTextCharFormat& f) const {
+TRichAttributes QtRichEdit::attributesOf(const QTextCharFormat& f) const {
     TRichAttributes a = defaults_;
     if (f.hasProperty(kFaceProperty))
         a.Name = f.stringProperty(kFaceProperty).toStdString();
@@ -197,7 +184,7 @@ TRichAttributes TRichEdit::attributesOf(const QTextCharFormat& f) const {
     if (f.hasProperty(kHeightProperty))
         a.HeightTwips = f.intProperty(kHeightProperty);
     else if (f.hasProperty(QTextFormat::FontPixelSize))
-        a.HeightTwips = f.intProperty(QTextFormat::FontPixelSize) * int(kTwipsPerPixel);
+        a.HeightTwips = f.intProperty(QTextFormat::FontPixelSize) * kTwipsPerPixel;
     else if (f.hasProperty(QTextFormat::FontPointSize))
         a.HeightTwips = int(std::lround(f.fontPointSize() * 20));
     if (f.hasProperty(kOffsetProperty))
@@ -207,8 +194,8 @@ TRichAttributes TRichEdit::attributesOf(const QTextCharFormat& f) const {
     return a;
 }
 
-QTextCharFormat TRichEdit::formatFor(const TRichAttributes& a) const {
-    const int pixels = pixelsOf(a.HeightTwips);
+QTextCharFormat QtRichEdit::formatFor(const TRichAttributes& a) const {
+    const int pixels = PixelsOfTwips(a.HeightTwips);
     const QFont font = ToQFont(TFont{a.Name, -pixels, a.Charset, a.Color, a.Style});
     QTextCharFormat f;
     f.setFont(font);
@@ -221,7 +208,7 @@ QTextCharFormat TRichEdit::formatFor(const TRichAttributes& a) const {
         const QFontMetricsF m(font);
         const double height = m.ascent() + m.descent();
         if (height > 0)
-            percent = a.OffsetTwips / kTwipsPerPixel / height * 100.0;
+            percent = double(a.OffsetTwips) / kTwipsPerPixel / height * 100.0;
     }
     f.setBaselineOffset(percent);
     f.setProperty(kFaceProperty, QString::fromStdString(a.Name));
@@ -234,16 +221,9 @@ QTextCharFormat TRichEdit::formatFor(const TRichAttributes& a) const {
     return f;
 }
 
-void TRichEdit::baseFontChanged() {
-    const TFont& f = font_.font_;
-    defaults_ = TRichAttributes{.Name = f.Name,
-                                .Charset = f.Charset,
-                                .Color = f.Color,
-                                .Style = f.Style,
-                                .HeightTwips = font_.Size() * 20,
-                                .OffsetTwips = 0,
-                                .PitchAndFamily = 0};
-    ApplyFont(this, f, {QPalette::Text});
+void QtRichEdit::SetBaseFont(const TFont& font, const TRichAttributes& defaults) {
+    defaults_ = defaults;
+    ApplyFont(this, font, {QPalette::Text});
 
     // The new base font is the format of all the text, and of the caret.
     QTextCursor c = textCursor();
@@ -264,7 +244,7 @@ void TRichEdit::baseFontChanged() {
 
 // Visits the document between two positions in order, piece by piece: each stretch of a
 // fragment, and each paragraph break (which carries the format of the paragraph it begins).
-template <class Visit> void TRichEdit::walk(int start, int end, Visit visit) const {
+template <class Visit> void QtRichEdit::walk(int start, int end, Visit visit) const {
     for (QTextBlock b = document()->findBlock(start); b.isValid() && b.position() < end;
          b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -281,13 +261,13 @@ template <class Visit> void TRichEdit::walk(int start, int end, Visit visit) con
     }
 }
 
-std::vector<TRichEdit::Piece> TRichEdit::piecesOf(int start, int end) const {
+std::vector<QtRichEdit::Piece> QtRichEdit::piecesOf(int start, int end) const {
     std::vector<Piece> out;
     walk(start, end, [&](Piece p) { out.push_back(std::move(p)); });
     return out;
 }
 
-TRichAttributes TRichEdit::selectionAttributes() const {
+TRichAttributes QtRichEdit::SelectionAttributes() const {
     const QTextCursor c = textCursor();
     if (!c.hasSelection())
         return attributesOf(c.charFormat());
@@ -297,7 +277,19 @@ TRichAttributes TRichEdit::selectionAttributes() const {
     return attributesOf(text != pieces.end() ? text->format : pieces.front().format);
 }
 
-template <class Change> void TRichEdit::changeSelection(Change change) {
+DWORD QtRichEdit::SelectionDifferences() const {
+    const QTextCursor c = textCursor();
+    if (!c.hasSelection())
+        return 0;
+    const TRichAttributes first = SelectionAttributes();
+    DWORD differing = 0;
+    for (const Piece& p : piecesOf(c.selectionStart(), c.selectionEnd()))
+        if (!p.paragraphBreak)
+            differing |= AttributeDifferences(first, attributesOf(p.format));
+    return differing;
+}
+
+void QtRichEdit::ChangeSelection(const std::function<void(TRichAttributes&)>& change) {
     QTextCursor c = textCursor();
     if (!c.hasSelection()) {
         TRichAttributes a = attributesOf(c.charFormat());
@@ -315,7 +307,7 @@ template <class Change> void TRichEdit::changeSelection(Change change) {
     setTextCursor(c);
 }
 
-template <class Change> void TRichEdit::changeRange(int start, int end, Change change) {
+template <class Change> void QtRichEdit::changeRange(int start, int end, Change change) {
     const std::vector<Piece> pieces = piecesOf(start, end);
     QTextCursor e(document());
     e.beginEditBlock();
@@ -340,7 +332,7 @@ template <class Change> void TRichEdit::changeRange(int start, int end, Change c
     e.endEditBlock();
 }
 
-void TRichEdit::insertChars(QTextCursor& c, const QString& text, const TRichAttributes& a) {
+void QtRichEdit::insertChars(QTextCursor& c, const QString& text, const TRichAttributes& a) {
     const QTextCharFormat f = formatFor(a);
     if (!isSymbol(a)) {
         c.insertText(text, f);
@@ -367,8 +359,9 @@ void TRichEdit::insertChars(QTextCursor& c, const QString& text, const TRichAttr
         c.insertText(plain, f);
 }
 
-void TRichEdit::insertText(QTextCursor& c, const QString& text, const TRichAttributes& a) {
-    const QStringList paragraphs = normalizedBreaks(text).split(u'\n');
+// The text's paragraph breaks are "\n" only.
+void QtRichEdit::insertText(QTextCursor& c, const QString& text, const TRichAttributes& a) {
+    const QStringList paragraphs = text.split(u'\n');
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
         if (i > 0)
             c.insertBlock(c.blockFormat(), formatFor(a));
@@ -377,19 +370,23 @@ void TRichEdit::insertText(QTextCursor& c, const QString& text, const TRichAttri
     }
 }
 
-QString TRichEdit::sourceText(int from, int to) const {
+QString QtRichEdit::sourceText(int from, int to) const {
     QString out;
     walk(from, to,
          [&](const Piece& p) { out += p.paragraphBreak ? u"\n"_s : sourceOf(p.shown, p.format); });
     return out;
 }
 
-QString TRichEdit::blockText(int index) const {
+int QtRichEdit::ParagraphCount() const {
+    return document()->isEmpty() ? 0 : document()->blockCount();
+}
+
+QString QtRichEdit::Paragraph(int index) const {
     const QTextBlock b = document()->findBlockByNumber(index);
     return sourceText(b.position(), b.position() + b.length() - 1);
 }
 
-void TRichEdit::appendParagraph(const QString& text) {
+void QtRichEdit::AppendParagraph(const QString& text) {
     QTextCursor c = textCursor();
     TRichAttributes a;
     if (!c.hasSelection() && c.atEnd()) {
@@ -410,16 +407,7 @@ void TRichEdit::appendParagraph(const QString& text) {
     setTextCursor(c);
 }
 
-int TRichEdit::SelStart() const {
-    return textCursor().selectionStart();
-}
-
-int TRichEdit::SelLength() const {
-    const QTextCursor c = textCursor();
-    return c.selectionEnd() - c.selectionStart();
-}
-
-void TRichEdit::SetSelLength(int length) {
+void QtRichEdit::SetSelLength(int length) {
     QTextCursor c = textCursor();
     // With nothing selected the caret stays put: its pending format belongs to where it is.
     if (c.hasSelection() || length != 0) {
@@ -432,14 +420,14 @@ void TRichEdit::SetSelLength(int length) {
     }
 }
 
-QString TRichEdit::SelText() const {
+QString QtRichEdit::SelectedSource() const {
     const QTextCursor c = textCursor();
     return sourceText(c.selectionStart(), c.selectionEnd());
 }
 
-void TRichEdit::SetSelText(const QString& text) {
+void QtRichEdit::ReplaceSelection(const QString& text) {
     QTextCursor c = textCursor();
-    const TRichAttributes a = selectionAttributes();
+    const TRichAttributes a = SelectionAttributes();
     c.beginEditBlock();
     if (c.hasSelection())
         c.removeSelectedText();
@@ -448,73 +436,7 @@ void TRichEdit::SetSelText(const QString& text) {
     setTextCursor(c);
 }
 
-LRESULT TRichEdit::Perform(unsigned msg, WPARAM wParam, LPARAM lParam) {
-    auto* cf = reinterpret_cast<CHARFORMAT*>(lParam);
-    if ((msg != EM_GETCHARFORMAT && msg != EM_SETCHARFORMAT) || wParam != SCF_SELECTION || !cf ||
-        cf->cbSize != sizeof(CHARFORMAT))
-        return 0;
-
-    if (msg == EM_GETCHARFORMAT) {
-        const QTextCursor c = textCursor();
-        TRichAttributes a = selectionAttributes();
-        DWORD mask = CFM_ALL;
-        if (c.hasSelection()) {
-            // Only what the whole selection shares is valid.
-            for (const Piece& p : piecesOf(c.selectionStart(), c.selectionEnd())) {
-                if (p.paragraphBreak)
-                    continue;
-                const TRichAttributes b = attributesOf(p.format);
-                const DWORD styleDiff = a.Style ^ b.Style;
-                mask &= ~(styleDiff & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT));
-                if (b.HeightTwips != a.HeightTwips)
-                    mask &= ~CFM_SIZE;
-                if (b.OffsetTwips != a.OffsetTwips)
-                    mask &= ~CFM_OFFSET;
-                if (b.Color != a.Color)
-                    mask &= ~CFM_COLOR;
-                if (b.Name != a.Name || b.PitchAndFamily != a.PitchAndFamily)
-                    mask &= ~CFM_FACE;
-                if (b.Charset != a.Charset)
-                    mask &= ~CFM_CHARSET;
-            }
-        }
-        cf->dwMask = mask;
-        cf->dwEffects = a.Style & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT) & mask;
-        cf->yHeight = a.HeightTwips;
-        cf->yOffset = a.OffsetTwips;
-        cf->crTextColor = a.Color;
-        cf->bCharSet = a.Charset;
-        cf->bPitchAndFamily = a.PitchAndFamily;
-        // At most 31 bytes, cut before a character rather than inside one.
-        std::size_t n = std::min<std::size_t>(a.Name.size(), LF_FACESIZE - 1);
-        while (n > 0 && n < a.Name.size() && (std::uint8_t(a.Name[n]) & 0xC0) == 0x80)
-            --n;
-        std::memset(cf->szFaceName, 0, sizeof cf->szFaceName);
-        std::memcpy(cf->szFaceName, a.Name.data(), n);
-        return LRESULT(mask);
-    }
-
-    const CHARFORMAT r = *cf;
-    changeSelection([&r](TRichAttributes& a) {
-        const DWORD effects = r.dwMask & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT);
-        a.Style = (a.Style & ~effects) | (r.dwEffects & effects);
-        if ((r.dwMask & CFM_SIZE) && r.yHeight > 0)
-            a.HeightTwips = r.yHeight;
-        if (r.dwMask & CFM_OFFSET)
-            a.OffsetTwips = r.yOffset;
-        if (r.dwMask & CFM_COLOR)
-            a.Color = r.crTextColor;
-        if (r.dwMask & CFM_CHARSET)
-            a.Charset = r.bCharSet;
-        if (r.dwMask & CFM_FACE) {
-            a.Name.assign(r.szFaceName, ::strnlen(r.szFaceName, LF_FACESIZE));
-            a.PitchAndFamily = r.bPitchAndFamily;
-        }
-    });
-    return 1;
-}
-
-std::vector<TRichRun> TRichEdit::Runs() const {
+std::vector<TRichRun> QtRichEdit::Runs() const {
     std::vector<TRichRun> runs;
     int paragraph = 0;
     walk(0, document()->characterCount() - 1, [&](const Piece& p) {
@@ -523,12 +445,13 @@ std::vector<TRichRun> TRichEdit::Runs() const {
             return;
         }
         const TRichAttributes a = attributesOf(p.format);
-        const QString source = sourceOf(p.shown, p.format);
+        const String source = FromQt(sourceOf(p.shown, p.format));
+        const String shown = FromQt(p.shown);
         if (!runs.empty() && runs.back().Paragraph == paragraph && runs.back().Attributes == a) {
             runs.back().Text += source;
-            runs.back().Shown += p.shown;
+            runs.back().Shown += shown;
         } else {
-            runs.push_back({source, p.shown, a, paragraph});
+            runs.push_back({source, shown, a, paragraph});
         }
     });
     return runs;

@@ -1,5 +1,7 @@
 #include "Scaling.h"
 
+#include "gui/core/ScaleFactor.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QImage>
@@ -14,13 +16,13 @@ namespace {
 
 constexpr qreal kLayoutDpi = 96;
 
-void roundVariable(const char* name, QString (*round)(const QString&)) {
+void roundVariable(const char* name, std::string (*round)(const std::string&)) {
     if (!qEnvironmentVariableIsSet(name))
         return;
-    const QString value = qEnvironmentVariable(name);
-    const QString rounded = round(value);
+    const std::string value = qgetenv(name).toStdString();
+    const std::string rounded = round(value);
     if (rounded != value)
-        qputenv(name, rounded.toLocal8Bit());
+        qputenv(name, QByteArray::fromStdString(rounded));
 }
 
 // Every pixel of `picture` as a k x k block, marked as k device pixels per layout pixel.
@@ -57,28 +59,6 @@ QImage enlarged(const QImage& picture, int k) {
 }
 
 } // namespace
-
-QString RoundScaleFactor(const QString& factor) {
-    bool ok = false;
-    const double value = factor.toDouble(&ok);
-    if (!ok)
-        return factor;
-    // Qt would take zero or less (or not-a-number) at its word and draw nothing sensible; it
-    // never scales below 1 of its own accord either. The upper bound only keeps the rounding
-    // defined.
-    const double sane = value >= 1 ? std::min(value, 1000.0) : 1.0;
-    return QString::number(qRound(sane));
-}
-
-QString RoundScreenScaleFactors(const QString& setting) {
-    QStringList entries = setting.split(u';');
-    for (QString& entry : entries) {
-        const qsizetype equals = entry.lastIndexOf(u'=');
-        const QString factor = entry.mid(equals + 1);
-        entry = entry.left(equals + 1) + RoundScaleFactor(factor);
-    }
-    return entries.join(u';');
-}
 
 void PrepareScreenScaling() {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(

@@ -8,8 +8,6 @@
 // screen's full resolution. Fonts keep their 96-dpi heights in layout pixels at every scale.
 #pragma once
 
-#include <QString>
-
 class QImage;
 class QPainter;
 class QRect;
@@ -22,15 +20,6 @@ void PrepareScreenScaling();
 // desktop at 120 dpi, whose scale 1.25 rounds to 1, or scaling switched off by the user); the
 // system font, given in points, is then resized to what it measures at 96 dpi.
 void KeepFontsAt96Dpi();
-
-// QT_SCALE_FACTOR's value rounded to the nearest whole number, at least 1. Text that is not a
-// number comes back unchanged (Qt ignores it).
-QString RoundScaleFactor(const QString& factor);
-
-// QT_SCREEN_SCALE_FACTORS's value ("2;1.5" by screen order, or "DP-1=2;HDMI-1=1.25" by name)
-// with every factor rounded as by RoundScaleFactor; names, order and entries that are not
-// factors stay as they are.
-QString RoundScreenScaleFactors(const QString& setting);
 
 // Draws `picture` into `dest` (layout pixels). At its own size it is copied, and at a whole
 // number k of screen pixels per layout pixel every picture pixel becomes a k x k block of its

@@ -1,0 +1,416 @@
+// The window layer's shared part, which every back end uses as it is: text helpers, components,
+// the error guard, mnemonics, keyboard order, the Symbol encoding, font and twips arithmetic,
+// screen-scale rounding, the rich edit's format record and the timer's arming rules. Nothing here
+// needs a display or a platform: the test plays the one system timer and error box itself.
+#include "gui/Controls.h"
+#include "gui/SysUtils.h"
+#include "gui/Timer.h"
+#include "gui/core/Backend.h"
+#include "gui/core/Fonts.h"
+#include "gui/core/Mnemonics.h"
+#include "gui/core/RichText.h"
+#include "gui/core/ScaleFactor.h"
+#include "gui/core/SystemTimer.h"
+#include "gui/core/TabOrder.h"
+
+#include <QTest>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(String)
+
+namespace {
+
+// The one system timer of the test: armed or not, with its period, and the ticks it delivers
+// when the test says so.
+struct FakeTimer : TSystemTimer {
+    explicit FakeTimer(std::function<void()> t) : tick(std::move(t)) { last = this; }
+    ~FakeTimer() override {
+        if (last == this)
+            last = nullptr;
+    }
+    bool Start(int ms) override {
+        if (refuse)
+            return false;
+        period = ms;
+        ++starts;
+        return true;
+    }
+    void Stop() override { period = -1; }
+    bool Active() const override { return period >= 0; }
+    int Remaining() const override { return period; }
+
+    std::function<void()> tick;
+    int period = -1;
+    int starts = 0;
+    static inline FakeTimer* last = nullptr;
+    static inline bool refuse = false;
+};
+
+std::vector<std::string> errorBoxes;
+
+// A control with nothing of a platform behind it.
+class Plain : public TControl {
+public:
+    Plain(TWinControl* parent, int tabOrder, std::vector<int>* destroyed = nullptr, int id = 0)
+        : TControl(parent, 0, 0, 10, 10, tabOrder), destroyed_(destroyed), id_(id) {}
+    ~Plain() override {
+        if (destroyed_)
+            destroyed_->push_back(id_);
+    }
+
+private:
+    std::vector<int>* destroyed_;
+    int id_;
+};
+
+class Panel : public TWinControl {
+public:
+    explicit Panel(std::vector<int>* destroyed = nullptr)
+        : TWinControl(nullptr, 0, 0, 100, 100), destroyed_(destroyed) {}
+    ~Panel() override {
+        if (destroyed_)
+            destroyed_->push_back(0);
+    }
+
+private:
+    std::vector<int>* destroyed_;
+};
+
+} // namespace
+
+std::unique_ptr<TSystemTimer> TSystemTimer::Create(std::function<void()> tick) {
+    return std::make_unique<FakeTimer>(std::move(tick));
+}
+
+void ShowErrorBox(const std::exception& e) {
+    errorBoxes.push_back(e.what());
+}
+
+class TestCore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        errorBoxes.clear();
+        FakeTimer::refuse = false;
+    }
+
+    void intToStr_data() {
+        QTest::addColumn<long long>("value");
+        QTest::addColumn<int>("digits");
+        QTest::addColumn<String>("text");
+        QTest::newRow("zero") << 0LL << 1 << String(u"0");
+        QTest::newRow("negative") << -42LL << 1 << String(u"-42");
+        QTest::newRow("padded") << 6LL << 2 << String(u"06");
+        QTest::newRow("wider than the padding") << 123LL << 2 << String(u"123");
+        QTest::newRow("most negative") << LLONG_MIN << 1 << String(u"-9223372036854775808");
+    }
+    void intToStr() {
+        QFETCH(long long, value);
+        QFETCH(int, digits);
+        QFETCH(String, text);
+        QVERIFY(IntToStr(value, digits) == text);
+    }
+
+    void utf8_data() {
+        QTest::addColumn<std::string>("utf8");
+        QTest::addColumn<String>("utf16");
+        QTest::newRow("ascii") << std::string("Start") << String(u"Start");
+        QTest::newRow("polish") << std::string("Położenie") << String(u"Położenie");
+        QTest::newRow("greek") << std::string("π/2") << String(u"π/2");
+        QTest::newRow("beyond the basic plane")
+            << std::string("\xF0\x9D\x9C\x8B") << String(u"\U0001D70B");
+    }
+    void utf8() {
+        QFETCH(std::string, utf8);
+        QFETCH(String, utf16);
+        QVERIFY(FromUtf8(utf8) == utf16);
+        QVERIFY(ToUtf8(utf16) == utf8);
+    }
+
+    void malformedTextBecomesReplacementCharacters_data() {
+        QTest::addColumn<std::string>("utf8");
+        QTest::addColumn<String>("utf16");
+        QTest::newRow("lone continuation byte") << std::string("a\x80z") << String(u"a\uFFFDz");
+        QTest::newRow("cut short at the end") << std::string("a\xC5") << String(u"a\uFFFD");
+        QTest::newRow("overlong slash") << std::string("\xC0\xAF") << String(u"\uFFFD\uFFFD");
+        QTest::newRow("encoded surrogate")
+            << std::string("\xED\xA0\x80") << String(u"\uFFFD\uFFFD\uFFFD");
+    }
+    void malformedTextBecomesReplacementCharacters() {
+        QFETCH(std::string, utf8);
+        QFETCH(String, utf16);
+        QVERIFY(FromUtf8(utf8) == utf16);
+    }
+
+    void unpairedSurrogateBecomesReplacementCharacter() {
+        const char16_t lone[] = {u'a', char16_t(0xD800), u'b', 0};
+        QCOMPARE(ToUtf8(lone), std::string("a\xEF\xBF\xBD"
+                                           "b"));
+    }
+
+    void ownerDestroysWhatItOwnsLastMadeFirst() {
+        std::vector<int> destroyed;
+        auto* panel = new Panel(&destroyed);
+        new Plain(panel, -1, &destroyed, 1);
+        auto* second = new Plain(panel, -1, &destroyed, 2);
+        new Plain(panel, -1, &destroyed, 3);
+        delete second; // destroyed on its own first: the owner must not destroy it again
+        QCOMPARE(panel->Controls().size(), std::size_t(2));
+        delete panel;
+        QCOMPARE(destroyed, (std::vector<int>{2, 0, 3, 1}));
+    }
+
+    void tabOrderIsLowestFirstTiesInOrderMade() {
+        Panel panel;
+        auto* a = new Plain(&panel, 2);
+        auto* skipped = new Plain(&panel, -1);
+        auto* b = new Plain(&panel, 0);
+        auto* c = new Plain(&panel, 2);
+        auto* d = new Plain(&panel, 1);
+        const std::vector<TControl*> order = TabOrderOf(panel);
+        QCOMPARE(order, (std::vector<TControl*>{b, d, a, c}));
+        QVERIFY(std::find(order.begin(), order.end(), skipped) == order.end());
+    }
+
+    void errorGuardReportsAndGoesOn() {
+        CallHandler([](TObject*) { throw Exception("Zła wartość"); }, nullptr);
+        CallHandler([](TObject*) { throw 42; }, nullptr);
+        CallHandler({}, nullptr);
+        QCOMPARE(errorBoxes, (std::vector<std::string>{"Zła wartość", "Unknown error"}));
+
+        std::vector<std::string> recorded;
+        const TExceptionReporter before =
+            SetExceptionReporter([&](const std::exception& e) { recorded.push_back(e.what()); });
+        QVERIFY(!before);
+        CallHandler([](TObject*) { throw std::runtime_error("nagrany"); }, nullptr);
+        QCOMPARE(recorded, std::vector<std::string>{"nagrany"});
+        QCOMPARE(errorBoxes.size(), std::size_t(2));
+        SetExceptionReporter({});
+    }
+
+    void mnemonics_data() {
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("keys"); // one key a caption, '-' for none
+        QTest::newRow("main menu")
+            << QStringList{"Start", "Pauza", "Koniec", "Pomoc"} << QString("SPKO");
+        QTest::newRow("help menu") << QStringList{"Opis programu", "O programie"} << QString("OP");
+        QTest::newRow("lower case and digits") << QStringList{"abc", "a1", "Ab"} << QString("A1B");
+        QTest::newRow("letters outside A-Z are passed over")
+            << QStringList{"Łódź", "ąę", "&&"} << QString("D--");
+        QTest::newRow("nothing left") << QStringList{"A", "a", "aA"} << QString("A--");
+    }
+    void mnemonics() {
+        QFETCH(QStringList, captions);
+        QFETCH(QString, keys);
+        std::vector<char16_t> taken;
+        for (qsizetype i = 0; i < captions.size(); ++i) {
+            const String caption(reinterpret_cast<const char16_t*>(captions[i].utf16()),
+                                 std::size_t(captions[i].size()));
+            const int index = ChooseMnemonic(caption, taken);
+            const char16_t key = MnemonicKey(caption, index);
+            QCOMPARE(QChar(key ? key : u'-'), keys.at(i));
+            if (key)
+                taken.push_back(key);
+        }
+    }
+
+    void symbolLettersShowAsGreek() {
+        QVERIFY(ToDisplayText(u"w j p l 2", "Symbol", SYMBOL_CHARSET) == u"ω φ π λ 2");
+        QVERIFY(ToDisplayText(u"p", "Symbol", DEFAULT_CHARSET) == u"π");
+        QVERIFY(ToDisplayText(u"p", "Arial", SYMBOL_CHARSET) == u"π");
+        QVERIFY(ToDisplayText(u"p", "Arial", EASTEUROPE_CHARSET) == u"p");
+        QVERIFY(SymbolToUnicode(u"ABCWZ") == u"ΑΒΧΩΖ");
+    }
+
+    void fontArithmetic_data() {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("points");
+        QTest::newRow("-11 (MS Sans Serif 8)") << -11 << 11 << 8;
+        QTest::newRow("-13 (Times New Roman 10)") << -13 << 13 << 10;
+        QTest::newRow("-19 (Symbol)") << -19 << 19 << 14;
+        QTest::newRow("cell height 12") << 12 << 10 << 8;
+    }
+    void fontArithmetic() {
+        QFETCH(int, height);
+        QFETCH(int, pixels);
+        QFETCH(int, points);
+        QCOMPARE(PixelsOfFontHeight(height), pixels);
+        QCOMPARE(PointsOfPixels(pixels), points);
+    }
+
+    void twips() {
+        QCOMPARE(HeightOfPoints(10), -13);
+        QCOMPARE(HeightOfPoints(8), -11);
+        QCOMPARE(PixelsOfTwips(200), 13);
+        QCOMPARE(PixelsOfTwips(140), 9);
+        QCOMPARE(PixelsOfTwips(3), 1); // never below a pixel
+    }
+
+    void scaleRounding_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("100 %") << 1.0 << 1;
+        QTest::newRow("125 %") << 1.25 << 1;
+        QTest::newRow("150 %") << 1.5 << 2;
+        QTest::newRow("175 %") << 1.75 << 2;
+        QTest::newRow("200 %") << 2.0 << 2;
+        QTest::newRow("250 %") << 2.5 << 3;
+        QTest::newRow("300 %") << 3.0 << 3;
+        QTest::newRow("below 1") << 0.5 << 1;
+        QTest::newRow("negative") << -2.0 << 1;
+        QTest::newRow("not a number") << std::nan("") << 1;
+        QTest::newRow("huge") << 1e9 << 1000;
+    }
+    void scaleRounding() {
+        QFETCH(double, scale);
+        QFETCH(int, rounded);
+        QCOMPARE(RoundScale(scale), rounded);
+    }
+
+    void scaleVariables_data() {
+        QTest::addColumn<std::string>("value");
+        QTest::addColumn<std::string>("rounded");
+        QTest::newRow("fraction") << std::string("1.5") << std::string("2");
+        QTest::newRow("blanks") << std::string(" 2.4 ") << std::string("2");
+        QTest::newRow("not a number stays") << std::string("big") << std::string("big");
+        QTest::newRow("by screen order") << std::string("2;1.25") << std::string("2;1");
+        QTest::newRow("by name") << std::string("DP-1=2.6;HDMI-1=1.25")
+                                 << std::string("DP-1=3;HDMI-1=1");
+    }
+    void scaleVariables() {
+        QFETCH(std::string, value);
+        QFETCH(std::string, rounded);
+        QCOMPARE(RoundScreenScaleFactors(value), rounded);
+    }
+
+    void charFormatRecord() {
+        TRichAttributes a{.Name = "Symbol",
+                          .Charset = SYMBOL_CHARSET,
+                          .Color = clBlue,
+                          .Style = fsItalic,
+                          .HeightTwips = 140,
+                          .OffsetTwips = -42};
+        CHARFORMAT cf{};
+        cf.cbSize = sizeof cf;
+        QCOMPARE(FillCharFormat(cf, a, CFM_SIZE), CFM_ALL & ~CFM_SIZE);
+        QCOMPARE(cf.dwEffects, CFE_ITALIC);
+        QCOMPARE(cf.yOffset, -42);
+        QCOMPARE(std::string(cf.szFaceName), std::string("Symbol"));
+
+        // Applying changes only what the mask names.
+        TRichAttributes b;
+        cf.dwMask = CFM_OFFSET | CFM_COLOR | CFM_BOLD;
+        cf.yOffset = 42;
+        cf.crTextColor = clRed;
+        cf.dwEffects = CFE_BOLD;
+        ApplyCharFormat(cf, b);
+        QCOMPARE(b.OffsetTwips, 42);
+        QCOMPARE(b.Color, clRed);
+        QCOMPARE(b.Style, TFontStyles(fsBold));
+        QCOMPARE(b.Name, std::string("Times New Roman"));
+        QCOMPARE(b.HeightTwips, 200);
+
+        // A height below a twip is ignored.
+        cf.dwMask = CFM_SIZE;
+        cf.yHeight = 0;
+        ApplyCharFormat(cf, b);
+        QCOMPARE(b.HeightTwips, 200);
+
+        QCOMPARE(AttributeDifferences(a, a), DWORD(0));
+        QCOMPARE(AttributeDifferences(a, b), CFM_ITALIC | CFM_BOLD | CFM_SIZE | CFM_OFFSET |
+                                                 CFM_COLOR | CFM_FACE | CFM_CHARSET);
+    }
+
+    void longFaceNameIsCutBeforeACharacter() {
+        // 30 ASCII letters and a two-byte letter: the letter would end at byte 32, past the
+        // record's 31, so it is left out whole.
+        const std::string name = std::string(30, 'a') + "ł";
+        CHARFORMAT cf{};
+        cf.cbSize = sizeof cf;
+        FillCharFormat(cf, TRichAttributes{.Name = name}, 0);
+        QCOMPARE(std::string(cf.szFaceName), std::string(30, 'a'));
+    }
+
+    void lineBreaksAreNormalized() {
+        QVERIFY(NormalizedBreaks(u"a\r\nb\rc\nd\r") == u"a\nb\nc\nd\n");
+    }
+
+    void timerArmsExactlyWhenEnabledWithIntervalAndHandler() {
+        int ticks = 0;
+        TTimer timer(nullptr, {.Enabled = false, .OnTimer = [&](TObject*) {
+                                   ++ticks;
+                               }});
+        FakeTimer* system = FakeTimer::last;
+        QVERIFY(!timer.Armed());
+        timer.SetEnabled(true);
+        QVERIFY(timer.Armed());
+        QCOMPARE(system->period, 1000);
+        QCOMPARE(system->starts, 1);
+
+        // Writing the value it has changes nothing: the pending tick keeps its time.
+        timer.SetEnabled(true);
+        timer.SetInterval(1000);
+        QCOMPARE(system->starts, 1);
+
+        // A new interval arms afresh, for a whole new period.
+        timer.SetInterval(30);
+        QCOMPARE(system->period, 30);
+        QCOMPARE(system->starts, 2);
+        system->tick();
+        QCOMPARE(ticks, 1);
+
+        timer.SetInterval(0);
+        QVERIFY(!timer.Armed());
+        timer.SetInterval(30);
+        timer.SetEnabled(false);
+        QVERIFY(!timer.Armed());
+        QCOMPARE(timer.RemainingTime(), -1);
+    }
+
+    void timerWithoutHandlerStaysUnarmed() {
+        TTimer timer(nullptr, {});
+        QVERIFY(timer.Enabled());
+        QVERIFY(!timer.Armed());
+    }
+
+    void timerRefusedBySystem() {
+        TTimer timer(nullptr, {.Enabled = false, .OnTimer = [](TObject*) {
+                               }});
+        FakeTimer::refuse = true;
+        QVERIFY_THROWS_EXCEPTION(EOutOfResources, timer.SetEnabled(true));
+        // Counted as enabled though it never ticks: enabling again does nothing, while
+        // disabling and enabling tries again.
+        QVERIFY(timer.Enabled());
+        timer.SetEnabled(true);
+        FakeTimer::refuse = false;
+        timer.SetEnabled(true);
+        QVERIFY(!timer.Armed());
+        timer.SetEnabled(false);
+        timer.SetEnabled(true);
+        QVERIFY(timer.Armed());
+    }
+
+    void negativeIntervalIsRefused() {
+        TTimer timer(nullptr, {});
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, timer.SetInterval(-1));
+        QCOMPARE(timer.Interval(), 1000);
+    }
+
+    void timerErrorsGoThroughTheGuard() {
+        TTimer timer(nullptr, {.OnTimer = [](TObject*) {
+                         throw Exception("w takcie");
+                     }});
+        FakeTimer::last->tick();
+        QCOMPARE(errorBoxes, std::vector<std::string>{"w takcie"});
+    }
+};
+
+QTEST_APPLESS_MAIN(TestCore)
+#include "tst_core.moc"
