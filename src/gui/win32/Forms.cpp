@@ -67,7 +67,7 @@ int dpiOf(HWND hwnd) {
 }
 
 DWORD formStyle(const TForm::Props& p) {
-    DWORD style = WS_CAPTION | WS_CLIPCHILDREN;
+    DWORD style = WS_CAPTION;
     if (p.BorderIcons & biSystemMenu)
         style |= WS_SYSMENU;
     if (p.BorderIcons & biMinimize)
@@ -603,6 +603,10 @@ void TForm::Show() {
     FormHandle* h = TBackend::Form(this);
     if (props_.Position == poScreenCenter)
         centre(h->hwnd);
+    if (!h->shown)
+        for (TControl* c : client_->Controls())
+            if (Win32Handle* w = TBackend::Handle(c))
+                w->shown();
     h->shown = true;
     ShowWindow(h->hwnd, SW_SHOW);
     SetForegroundWindow(h->hwnd);

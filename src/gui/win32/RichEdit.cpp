@@ -27,7 +27,9 @@ TRichAttributes fromNative(const richnative::Format& f) {
 }
 
 struct RichHandle : Win32Handle {
-    bool atStart = false;
+    // The program fills the text before the control is shown and leaves the caret at its end;
+    // the reader starts at the beginning.
+    void shown() override { richnative::ToStart(hwnd); }
     void place(int k) override {
         // The text keeps its own fonts; only the place follows the scale.
         const TFont keep = font;
@@ -213,7 +215,9 @@ void TRichEdit::appendParagraph(const String& text) {
         richnative::SetSelection(w, size, size);
     if (size == 0 && text.empty())
         return;
-    richnative::ReplaceSelection(w, (size == 0 ? u"" : u"\r") + controlBreaks(text));
+    String inserted = size == 0 ? String() : String(u"\r");
+    inserted += controlBreaks(text);
+    richnative::ReplaceSelection(w, inserted);
 }
 
 int TRichEdit::paragraphCount() const {

@@ -65,8 +65,6 @@ CHARFORMAT2W record(const Format& f, unsigned mask) {
             (f.color & kSystemColor) ? std::uint32_t(GetSysColor(int(f.color & 0xFF))) : f.color;
         cf.crTextColor = (f.color & kSystemColor) ? c : RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
-    if (cf.dwMask & CFM_COLOR)
-        cf.dwMask |= CFM_COLOR;
     cf.bCharSet = f.charset;
     cf.bPitchAndFamily = f.pitch;
     const int n = MultiByteToWideChar(CP_UTF8, 0, f.name.c_str(), int(f.name.size()), cf.szFaceName,

@@ -6,6 +6,7 @@
 #include "gui/Controls.h"
 #include "gui/Forms.h"
 #include "gui/Menus.h"
+#include "gui/SysUtils.h"
 
 #include "gui/Accessibility.h"
 
@@ -32,6 +33,8 @@ struct Win32Handle : TControlHandle {
     virtual void place(int k);
     // The windows that make up the control, in their order (a radio group: frame, buttons).
     virtual std::vector<NativeWindow> windows() const { return {hwnd}; }
+    // Runs when the form is shown for the first time.
+    virtual void shown() {}
 
     FormHandle* form = nullptr;
     NativeWindow hwnd = nullptr;
