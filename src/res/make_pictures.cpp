@@ -350,7 +350,8 @@ int main(int argc, char** argv) {
     if (args.size() != 2) {
         err << "usage: undalis-make-pictures OUTPUT_FOLDER\n"
                "  writes side.jpg (60 x 330), icon.png (32 x 32, 16 colours), icon-16.png,\n"
-               "  icon-48.png, icon-64.png, icon-128.png, icon-256.png and icon.svg into the folder\n";
+               "  icon-48.png, icon-64.png, icon-128.png, icon-256.png and icon.svg into the "
+               "folder\n";
         return 2;
     }
     const QDir out(args.at(1));

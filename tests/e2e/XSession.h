@@ -67,6 +67,8 @@ public:
     QProcess* startProgram(const QString& program, const QStringList& arguments = {});
     // Kills every program started so far and waits for each to end.
     void stopPrograms();
+    // The environment programs start with on this display.
+    QProcessEnvironment programEnvironment() const;
     // Extra settings ("KEY=VALUE") for the programs started from now on; empty for none.
     void setProgramEnvironment(const QStringList& settings) { m_extraEnvironment = settings; }
     // The desktop's dpi as a desktop session publishes it: the Xft.dpi resource on the root
@@ -120,7 +122,6 @@ public:
 
 private:
     void stopServer();
-    QProcessEnvironment programEnvironment() const;
     std::vector<XWindow> viewableWindows(bool overrideRedirectOnly) const;
     QString windowTitle(XWindow w) const;
 

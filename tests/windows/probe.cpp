@@ -74,9 +74,11 @@ struct Remote {
     explicit Remote(HWND w) {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
-        process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        process =
+            OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
         if (process)
-            memory = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+            memory =
+                VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     }
     ~Remote() {
         if (memory)
@@ -156,7 +158,8 @@ int runs(HWND form) {
         CHARFORMAT2W cf{};
         cf.cbSize = sizeof cf;
         remote.put(cf);
-        SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(remote.memory));
+        SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION,
+                     reinterpret_cast<LPARAM>(remote.memory));
         const Attributes a = attributesOf(remote.get<CHARFORMAT2W>());
         if (fresh || !(out.back().a == a))
             out.push_back({paragraph, a, {}});
@@ -179,6 +182,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: undalis-probe client|runs TITLE\n");
         return 2;
     }
+    // Aware of each monitor's density like the program, so that sizes come unscaled.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const std::wstring command = argv[1];
     HWND form = findForm(argv[2]);
     if (!form)

@@ -118,7 +118,8 @@ void TrackBarMoved(TControl* trackBar) {
     if (it == form->accessible.end() || !it->second.PositionText)
         return;
     HWND w = TBackend::Handle(trackBar)->hwnd;
-    const std::u16string text = it->second.PositionText(static_cast<TTrackBar*>(trackBar)->Position());
+    const std::u16string text =
+        it->second.PositionText(static_cast<TTrackBar*>(trackBar)->Position());
     annotate(w, PROPID_ACC_VALUE, text);
     if (it->second.Description.empty())
         annotate(w, PROPID_ACC_DESCRIPTION, text);

@@ -48,13 +48,14 @@ struct TextHandle : Win32Handle {
         int w = width * k;
         int h = height * k;
         if (autoSize) {
-            HDC dc = GetDC(hwnd);
+            // Measured on a device context of its own: a static control draws on its parent's.
+            HDC dc = CreateCompatibleDC(nullptr);
             HGDIOBJ old = SelectObject(dc, hfont);
             RECT r{0, 0, wordWrap ? w : 0, 0};
             DrawTextW(dc, text.c_str(), int(text.size()), &r,
                       DT_CALCRECT | DT_NOPREFIX | (wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
             SelectObject(dc, old);
-            ReleaseDC(hwnd, dc);
+            DeleteDC(dc);
             if (!wordWrap)
                 w = r.right - r.left;
             h = r.bottom - r.top;
@@ -107,7 +108,8 @@ struct RadioGroupHandle : Win32Handle {
             const int by0 = y0 + (y1 - y0) * row / rows;
             const int by1 = y0 + (y1 - y0) * (row + 1) / rows;
             const int bh = std::min(buttonHeight, by1 - by0);
-            MoveWindow(buttons[std::size_t(i)], bx0, by0 + (by1 - by0 - bh) / 2, bx1 - bx0, bh, TRUE);
+            MoveWindow(buttons[std::size_t(i)], bx0, by0 + (by1 - by0 - bh) / 2, bx1 - bx0, bh,
+                       TRUE);
             SendMessageW(buttons[std::size_t(i)], WM_SETFONT, WPARAM(hfont), TRUE);
         }
     }
@@ -269,11 +271,11 @@ TRadioGroup::TRadioGroup(TWinControl* parent, const Props& p)
     RadioGroupHandle* g = h.get();
     TBackend::Attach(this, std::move(h), L"BUTTON", literal(p.Caption), BS_GROUPBOX | WS_GROUP);
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        HWND b = CreateWindowExW(0, L"BUTTON", Wide(literal(items_[i])).c_str(),
-                                 WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0),
-                                 0, 0, 0, 0, g->form->hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(g->form->nextId++)),
-                                 GetModuleHandleW(nullptr), nullptr);
+        HWND b = CreateWindowExW(
+            0, L"BUTTON", Wide(literal(items_[i])).c_str(),
+            WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0), 0, 0, 0, 0,
+            g->form->hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(g->form->nextId++)),
+            GetModuleHandleW(nullptr), nullptr);
         SetWindowLongPtrW(b, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         g->buttons.push_back(b);
     }
@@ -297,14 +299,15 @@ void TRadioGroup::SetItemIndex(int index) {
     if (index < -1 || index >= count)
         return;
     for (int i = 0; i < count; ++i)
-        SendMessageW(g->buttons[std::size_t(i)], BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED,
-                     0);
+        SendMessageW(g->buttons[std::size_t(i)], BM_SETCHECK,
+                     i == index ? BST_CHECKED : BST_UNCHECKED, 0);
     // The group is one stop: the checked button, or the first while none is checked.
     const int stop = index < 0 ? 0 : index;
     for (int i = 0; i < count; ++i) {
         HWND b = g->buttons[std::size_t(i)];
         LONG_PTR style = GetWindowLongPtrW(b, GWL_STYLE);
-        style = (i == stop && TabOrder() >= 0) ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
+        style =
+            (i == stop && TabOrder() >= 0) ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
         SetWindowLongPtrW(b, GWL_STYLE, style);
     }
 }
@@ -422,7 +425,8 @@ std::vector<String> TMemo::Lines() const {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = text.find(L"\r\n", start);
-        lines.push_back(FromWide(text.substr(start, end == std::wstring::npos ? end : end - start)));
+        lines.push_back(
+            FromWide(text.substr(start, end == std::wstring::npos ? end : end - start)));
         if (end == std::wstring::npos)
             break;
         start = end + 2;
@@ -456,7 +460,9 @@ TCanvas& TImage::Canvas() {
         bitmap_ = std::make_unique<TBitmap>();
         bitmap_->SetSize(Width(), Height());
         HWND w = TBackend::Handle(this)->hwnd;
-        bitmap_->Canvas().OnChange = [w] { InvalidateRect(w, nullptr, FALSE); };
+        bitmap_->Canvas().OnChange = [w] {
+            InvalidateRect(w, nullptr, FALSE);
+        };
     }
     return bitmap_->Canvas();
 }

@@ -313,12 +313,11 @@ HFONT__* FontFor(const TFont& font, int k) {
     else if (IsSymbolFont(font.Name, font.Charset))
         face = "Times New Roman";
     const std::wstring wface = Wide(FromUtf8(face));
-    const HFONT f =
-        CreateFontW(-PixelsOfFontHeight(font.Height) * k, 0, 0, 0,
-                    (font.Style & fsBold) ? FW_BOLD : FW_NORMAL, (font.Style & fsItalic) != 0,
-                    (font.Style & fsUnderline) != 0, (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
+    const HFONT f = CreateFontW(
+        -PixelsOfFontHeight(font.Height) * k, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+        (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
     cache[key] = f;
     return f;
 }
@@ -378,11 +377,13 @@ void PaintBevels(FormHandle& form, void* hdc) {
             r.top = r.bottom - 2 * k;
             for (int i = 0; i < k; ++i) {
                 RECT line{r.left, r.top + i, r.right, r.top + i + 1};
-                FillRect(dc, &line, GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNSHADOW
-                                                                               : COLOR_BTNHIGHLIGHT));
+                FillRect(dc, &line,
+                         GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNSHADOW
+                                                                  : COLOR_BTNHIGHLIGHT));
                 RECT light{r.left, r.top + k + i, r.right, r.top + k + i + 1};
-                FillRect(dc, &light, GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNHIGHLIGHT
-                                                                                : COLOR_BTNSHADOW));
+                FillRect(dc, &light,
+                         GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNHIGHLIGHT
+                                                                  : COLOR_BTNSHADOW));
             }
         } else {
             for (int i = 0; i < k; ++i) {

@@ -58,7 +58,8 @@ TRichEdit::TRichEdit(TWinControl* parent, const Props& p)
     RichHandle* r = h.get();
     // ES_MULTILINE without ES_AUTOHSCROLL wraps at the control's width.
     TBackend::Attach(this, std::move(h), L"RICHEDIT50W", u"",
-                     0x0004L /*ES_MULTILINE*/ | 0x0800L /*ES_READONLY*/ | 0x0040L /*ES_AUTOVSCROLL*/ |
+                     0x0004L /*ES_MULTILINE*/ | 0x0800L /*ES_READONLY*/ |
+                         0x0040L /*ES_AUTOVSCROLL*/ |
                          (p.ScrollBars == ssVertical ? 0x00200000L /*WS_VSCROLL*/ : 0) |
                          (p.TabOrder >= 0 ? 0x00010000L /*WS_TABSTOP*/ : 0),
                      0x00000200L /*WS_EX_CLIENTEDGE*/);
@@ -138,10 +139,20 @@ void TRichEdit::changeSelection(const std::function<void(TRichAttributes&)>& cha
     // Which attributes the change sets shows from two records that differ in every attribute:
     // what it sets comes out equal in both.
     const TRichAttributes current = selectionAttributes();
-    TRichAttributes a{.Name = "a", .Charset = 0, .Color = 0, .Style = 0, .HeightTwips = 1,
-                      .OffsetTwips = 0, .PitchAndFamily = 0};
-    TRichAttributes b{.Name = "b", .Charset = 1, .Color = 1, .Style = 0xF, .HeightTwips = 2,
-                      .OffsetTwips = 1, .PitchAndFamily = 1};
+    TRichAttributes a{.Name = "a",
+                      .Charset = 0,
+                      .Color = 0,
+                      .Style = 0,
+                      .HeightTwips = 1,
+                      .OffsetTwips = 0,
+                      .PitchAndFamily = 0};
+    TRichAttributes b{.Name = "b",
+                      .Charset = 1,
+                      .Color = 1,
+                      .Style = 0xF,
+                      .HeightTwips = 2,
+                      .OffsetTwips = 1,
+                      .PitchAndFamily = 1};
     change(a);
     change(b);
     unsigned mask = ~(a.Style ^ b.Style) & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT);

@@ -63,7 +63,8 @@ CHARFORMAT2W record(const Format& f, unsigned mask) {
     } else {
         const std::uint32_t c =
             (f.color & kSystemColor) ? std::uint32_t(GetSysColor(int(f.color & 0xFF))) : f.color;
-        cf.crTextColor = (f.color & kSystemColor) ? c : RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
+        cf.crTextColor =
+            (f.color & kSystemColor) ? c : RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     }
     cf.bCharSet = f.charset;
     cf.bPitchAndFamily = f.pitch;

@@ -73,7 +73,9 @@ struct TBackend {
     static Win32Handle* Handle(const TControl* c) {
         return static_cast<Win32Handle*>(c->handle_.get());
     }
-    static void SetHandle(TControl* c, std::unique_ptr<Win32Handle> h) { c->handle_ = std::move(h); }
+    static void SetHandle(TControl* c, std::unique_ptr<Win32Handle> h) {
+        c->handle_ = std::move(h);
+    }
     static FormHandle* Form(const TForm* f) { return static_cast<FormHandle*>(f->handle_.get()); }
     // The form whose client area holds `c`.
     static FormHandle* FormOf(const TControl* c);
