@@ -441,7 +441,8 @@ private slots:
         QVERIFY(desktop.waitForFinished(30000));
         QCOMPARE(desktop.exitCode(), 0);
         const QStringList want = QString::fromUtf8(desktop.readAllStandardOutput()).split(u'\n');
-        const QStringList got = windows.split(u'\n');
+        // Wine's console writes each line break as CR LF.
+        const QStringList got = QString(windows).remove(u'\r').split(u'\n');
         QVERIFY(want.size() > 20);
         QCOMPARE(got, want);
     }

@@ -7,6 +7,7 @@
 //   undalis-probe runs TITLE     the runs of the rich edit in that window, read back through
 //                                the control (EM_GETCHARFORMAT on every character)
 // Exit status 0, or 1 when there is no such window.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ HWND richEditIn(HWND form) {
         [](HWND child, LPARAM out) -> BOOL {
             wchar_t cls[32] = {};
             GetClassNameW(child, cls, 32);
-            if (std::wstring(cls) == L"RICHEDIT50W") {
+            if (_wcsicmp(cls, L"RICHEDIT50W") == 0) {
                 *reinterpret_cast<HWND*>(out) = child;
                 return FALSE;
             }
@@ -126,9 +127,11 @@ int runs(HWND form) {
     Remote remote(edit);
     if (!remote.memory)
         return 1;
-    const int length = GetWindowTextLengthW(edit);
+    // GetWindowText reads no other program's controls; the message itself is carried across.
+    const auto length = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(std::size_t(length) + 1, L'\0');
-    text.resize(std::size_t(GetWindowTextW(edit, text.data(), length + 1)));
+    text.resize(std::size_t(
+        SendMessageW(edit, WM_GETTEXT, WPARAM(length + 1), reinterpret_cast<LPARAM>(text.data()))));
     // The control counts a paragraph break as one character.
     std::wstring plain;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -144,27 +147,49 @@ int runs(HWND form) {
         Attributes a;
         std::wstring text;
     };
-    std::vector<Run> out;
-    int paragraph = 0;
-    bool fresh = true;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        if (plain[i] == L'\r') {
-            ++paragraph;
-            fresh = true;
-            continue;
-        }
-        remote.put(CHARRANGE{LONG(i), LONG(i + 1)});
+    // The format of the characters from..to, and whether they all share every attribute.
+    auto formatOf = [&](std::size_t from, std::size_t to, Attributes& a) {
+        remote.put(CHARRANGE{LONG(from), LONG(to)});
         SendMessageW(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(remote.memory));
         CHARFORMAT2W cf{};
         cf.cbSize = sizeof cf;
         remote.put(cf);
         SendMessageW(edit, EM_GETCHARFORMAT, SCF_SELECTION,
                      reinterpret_cast<LPARAM>(remote.memory));
-        const Attributes a = attributesOf(remote.get<CHARFORMAT2W>());
-        if (fresh || !(out.back().a == a))
-            out.push_back({paragraph, a, {}});
-        out.back().text += plain[i];
-        fresh = false;
+        cf = remote.get<CHARFORMAT2W>();
+        a = attributesOf(cf);
+        const DWORD all = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE |
+                          CFM_COLOR | CFM_FACE | CFM_OFFSET | CFM_CHARSET;
+        return (cf.dwMask & all) == all;
+    };
+    // Each run as long as the control reports its characters alike: doubling the stretch, then
+    // halving the step, so that a run costs a few messages rather than one per character.
+    std::vector<Run> out;
+    int paragraph = 0;
+    std::size_t i = 0;
+    while (i < plain.size()) {
+        if (plain[i] == L'\r') {
+            ++paragraph;
+            ++i;
+            continue;
+        }
+        const std::size_t limit = std::min(plain.find(L'\r', i), plain.size());
+        Attributes a;
+        formatOf(i, i + 1, a);
+        std::size_t good = i + 1;
+        std::size_t step = 1;
+        Attributes probe;
+        while (good < limit && formatOf(i, std::min(limit, good + step), probe)) {
+            good = std::min(limit, good + step);
+            step *= 2;
+        }
+        while (step > 1 && good < limit) {
+            step /= 2;
+            if (formatOf(i, std::min(limit, good + step), probe))
+                good = std::min(limit, good + step);
+        }
+        out.push_back({paragraph, a, plain.substr(i, good - i)});
+        i = good;
     }
     remote.put(saved);
     SendMessageW(edit, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(remote.memory));

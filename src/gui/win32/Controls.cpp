@@ -200,16 +200,7 @@ void KeepEnterPassTab(NativeWindow hwnd) {
 }
 
 const wchar_t* PictureClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = pictureProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"UndalisPicture";
-        RegisterClassExW(&wc);
-        return L"UndalisPicture";
-    }();
+    static const wchar_t* name = RegisterWindowClass(L"UndalisPicture", pictureProc);
     return name;
 }
 

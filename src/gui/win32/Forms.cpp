@@ -322,18 +322,20 @@ HFONT__* FontFor(const TFont& font, int k) {
     return f;
 }
 
+const wchar_t* RegisterWindowClass(const wchar_t* name, WindowProcedure proc, int extraBytes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extraBytes;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+    return name;
+}
+
 const wchar_t* FormClass() {
-    static const wchar_t* name = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = formProc;
-        wc.cbWndExtra = DLGWINDOWEXTRA;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = L"UndalisForm";
-        RegisterClassExW(&wc);
-        return L"UndalisForm";
-    }();
+    static const wchar_t* name = RegisterWindowClass(L"UndalisForm", formProc, DLGWINDOWEXTRA);
     return name;
 }
 

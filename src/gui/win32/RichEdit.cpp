@@ -103,8 +103,20 @@ String TRichEdit::SelText() const {
     return s;
 }
 
+namespace {
+
+// Replaces the selection; the caret after the text keeps the format the text took. (The control
+// would give the caret after a paragraph break the break's own format instead.)
+void replaceKeepingFormat(NativeWindow w, const TRichAttributes& format,
+                          const std::u16string& text) {
+    richnative::ReplaceSelection(w, text);
+    richnative::SetSelectionFormat(w, toNative(format), CFM_ALL);
+}
+
+} // namespace
+
 void TRichEdit::SetSelText(const String& text) {
-    richnative::ReplaceSelection(hwndOf(this), controlBreaks(text));
+    replaceKeepingFormat(hwndOf(this), selectionAttributes(), controlBreaks(text));
 }
 
 std::vector<TRichRun> TRichEdit::Runs() const {
@@ -228,7 +240,7 @@ void TRichEdit::appendParagraph(const String& text) {
         return;
     String inserted = size == 0 ? String() : String(u"\r");
     inserted += controlBreaks(text);
-    richnative::ReplaceSelection(w, inserted);
+    replaceKeepingFormat(w, selectionAttributes(), inserted);
 }
 
 int TRichEdit::paragraphCount() const {

@@ -2,6 +2,7 @@
 // after a late tick; re-arming on each tick makes the period run from tick to tick and a missed
 // tick come once.
 #include "gui/core/SystemTimer.h"
+#include "gui/win32/Win32Backend.h"
 
 #include <map>
 
@@ -23,16 +24,9 @@ LRESULT CALLBACK timerProc(HWND, UINT, WPARAM, LPARAM);
 // A message-only window receives the ticks, so that they come through every message loop,
 // modal ones included.
 HWND timerWindow() {
-    static HWND window = [] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = timerProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"UndalisTimers";
-        RegisterClassExW(&wc);
-        return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               wc.hInstance, nullptr);
-    }();
+    static HWND window =
+        CreateWindowExW(0, RegisterWindowClass(L"UndalisTimers", timerProc), L"", 0, 0, 0, 0, 0,
+                        HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     return window;
 }
 

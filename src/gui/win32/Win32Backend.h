@@ -102,6 +102,11 @@ std::wstring Wide(const std::u16string& text);
 std::u16string FromWide(const std::wstring& text);
 // A colour of the layer (system colours included) as a COLORREF.
 unsigned long ColorRef(TColor c);
+// A window procedure, as <windows.h> spells WNDPROC on 64-bit Windows.
+using WindowProcedure = long long(__stdcall*)(NativeWindow, unsigned, unsigned long long,
+                                              long long);
+// Registers a window class of the program once; its name.
+const wchar_t* RegisterWindowClass(const wchar_t* name, WindowProcedure proc, int extraBytes = 0);
 // The window classes of the back end, registered once.
 const wchar_t* FormClass();
 const wchar_t* PictureClass();
