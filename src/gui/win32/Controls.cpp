@@ -56,8 +56,10 @@ struct TextHandle : Win32Handle {
                       DT_CALCRECT | DT_NOPREFIX | (wordWrap ? DT_WORDBREAK : DT_SINGLELINE));
             SelectObject(dc, old);
             DeleteDC(dc);
+            // A little room beyond the measured text: Wine draws some faces a few pixels wider
+            // than it measures them, and a label cut short would lose its last letter.
             if (!wordWrap)
-                w = r.right - r.left;
+                w = (r.right - r.left) + (r.right - r.left) / 16 + 2 * k;
             h = r.bottom - r.top;
         }
         MoveWindow(hwnd, left * k, top * k, w, h, TRUE);
