@@ -8,6 +8,7 @@
 //    the first tick (1000 ms) it reports the mean and the 95th percentile of the intervals
 //    between frames (target: mean 30.0 ms within 0.3 ms, 95th percentile at most 32 ms).
 #include "Unit1.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
     clock.start();
     for (int i = 0; i < kFrames; ++i) {
         Form1->rysuj();
-        Form1->wykres1->repaint();
+        QtWidget(Form1->wykres1)->repaint();
     }
     const double frameUs = double(clock.nsecsElapsed()) / kFrames / 1000.0;
     std::printf("frame with copy and repaint: %.1f us (%d frames, platform %s)\n", frameUs, kFrames,

@@ -7,6 +7,8 @@
 // those headers available() is false and nothing is recorded.
 #pragma once
 
+#include "gui/qt/QtBackend.h"
+
 #include <QAccessible>
 #include <QAction>
 #include <QMenu>
@@ -29,6 +31,10 @@
 inline QAccessibleInterface* accessible(QObject* o) {
     return QAccessible::queryAccessibleInterface(o);
 }
+// A control's: that of the widget behind it.
+inline QAccessibleInterface* accessible(const TControl* c) {
+    return accessible(QtWidget(c));
+}
 
 // The objects a screen reader finds under `o`, in its order.
 inline QList<QObject*> childrenOf(QObject* o) {
@@ -37,6 +43,9 @@ inline QList<QObject*> childrenOf(QObject* o) {
     for (int i = 0; i < parent->childCount(); ++i)
         list.append(parent->child(i)->object());
     return list;
+}
+inline QList<QObject*> childrenOf(const TControl* c) {
+    return childrenOf(QtWidget(c));
 }
 
 // A menu's items as a reader hears them: without mnemonic marks, shortcuts and separators.
@@ -82,6 +91,9 @@ public:
         return int(std::count_if(log().begin(), log().end(), [&](const Event& e) {
             return e.type == type && e.object == object;
         }));
+    }
+    int count(QAccessible::Event type, const TControl* control) const {
+        return count(type, QtWidget(control));
     }
     void clear() {
         log().clear();

@@ -3,7 +3,9 @@
 // The first argument picks the scenario; everything it sees is printed, one fact per line.
 #include "gui/Forms.h"
 #include "gui/Timer.h"
+#include "gui/qt/QtBackend.h"
 
+#include <QEvent>
 #include <QScreen>
 
 #include <cstdio>
@@ -23,22 +25,37 @@ struct ModuleShutDown {
     ~ModuleShutDown() { say("module shut down"); }
 } moduleShutDown;
 
+// Says when its window is asked to close, before the window itself handles it.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget* window, std::string name) : QObject(window), name_(std::move(name)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Close)
+            say("closed " + name_);
+        return false;
+    }
+
+private:
+    std::string name_;
+};
+
 class ProbeForm : public TForm {
 public:
-    ProbeForm(QWidget* owner, std::string name) : TForm(owner), name_(std::move(name)) {
-        Define({.Caption = QString::fromStdString(name_),
+    ProbeForm(TComponent* owner, std::string name) : TForm(owner), name_(std::move(name)) {
+        Define({.Caption = FromQt(QString::fromStdString(name_)),
                 .ClientWidth = 200,
                 .ClientHeight = 100,
                 .Position = poScreenCenter});
+        new CloseWatcher(window(), name_);
     }
     ~ProbeForm() override { say("destroyed " + name_); }
     using TForm::Loaded;
 
-protected:
-    void closeEvent(QCloseEvent* e) override {
-        say("closed " + name_);
-        TForm::closeEvent(e);
-    }
+    QWidget* window() const { return QtWidget(this); }
 
 private:
     std::string name_;
@@ -54,7 +71,7 @@ int code = 0;
 
 class MainForm : public ProbeForm {
 public:
-    explicit MainForm(QWidget* owner) : ProbeForm(owner, "main") {
+    explicit MainForm(TComponent* owner) : ProbeForm(owner, "main") {
         // As a program's creation handler does: reach the window through the variable that
         // CreateForm filled in before construction.
         OnCreate = [](TObject*) {
@@ -74,7 +91,7 @@ private:
 
 class OtherForm : public ProbeForm {
 public:
-    explicit OtherForm(QWidget* owner) : ProbeForm(owner, "other") {
+    explicit OtherForm(TComponent* owner) : ProbeForm(owner, "other") {
         Loaded();
         Show();
     }
@@ -93,25 +110,26 @@ void MainForm::step(TObject* sender) {
         dialog->ShowModal();
         say("modal loop returned");
     } else if (mode == "close") {
-        say(isVisible() ? "main visible" : "main hidden");
-        close();
+        say(window()->isVisible() ? "main visible" : "main hidden");
+        window()->close();
     } else if (mode == "close-main-of-two") {
-        close();
+        window()->close();
     } else if (mode == "close-other") {
         // With the main window hidden, the other one is the last window on screen.
         if (steps_ == 1) {
-            hide();
-            Form2->close();
+            window()->hide();
+            Form2->window()->close();
         } else if (steps_ == 3) {
             say("still running");
-            close();
+            window()->close();
         }
     } else if (mode == "dpi") {
-        say("dpr " + std::to_string(devicePixelRatio()));
-        say("dpi " + std::to_string(logicalDpiX()));
-        say("client " + std::to_string(Client()->width()) + "x" +
-            std::to_string(Client()->height()));
-        close();
+        // Qt's number formatting, unlike the C library's, does not follow the user's locale.
+        say("dpr " + QString::number(window()->devicePixelRatio(), 'f', 6).toStdString());
+        say("dpi " + std::to_string(window()->logicalDpiX()));
+        say("client " + std::to_string(QtWidget(Client())->width()) + "x" +
+            std::to_string(QtWidget(Client())->height()));
+        window()->close();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QApplication>
 
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
     description->Show();
     QApplication::processEvents();
 
-    std::printf("ratio %g, dpi %d\n", Form1->devicePixelRatioF(), Form1->logicalDpiY());
-    for (const QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(about),
-                                  static_cast<QWidget*>(description)})
+    QWidget* const main = QtWidget(Form1);
+    std::printf("ratio %g, dpi %d\n", main->devicePixelRatioF(), main->logicalDpiY());
+    for (const QWidget* window : {main, QtWidget(about), QtWidget(description)})
         print(window);
     std::fflush(stdout);
     return 0;

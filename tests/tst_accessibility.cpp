@@ -5,11 +5,14 @@
 #include "gui/Accessibility.h"
 #include "gui/Controls.h"
 #include "gui/Forms.h"
-#include "gui/Language.h"
+#include "gui/qt/Language.h"
+#include "gui/qt/QtBackend.h"
+#include "gui/qt/QtControls.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStyleOptionButton>
 #include <QTest>
 
@@ -23,16 +26,27 @@ namespace {
 // A window whose controls the test makes.
 class TestWindow : public TForm {
 public:
-    TestWindow(QWidget* owner, const std::function<void(QWidget*)>& controls) : TForm(owner) {
-        Define({.Caption = u"Okno próbne"_s, .ClientWidth = 320, .ClientHeight = 240});
+    TestWindow(TComponent* owner, const std::function<void(TWinControl*)>& controls)
+        : TForm(owner) {
+        Define({.Caption = u"Okno próbne", .ClientWidth = 320, .ClientHeight = 240});
         controls(Client());
         Loaded();
+    }
+    QWidget* widget() { return QtWidget(this); }
+    QWidget* client() const { return QtWidget(Client()); }
+    bool shown() {
+        widget()->show();
+        return QTest::qWaitForWindowExposed(widget());
+    }
+    bool active() {
+        Show();
+        return QTest::qWaitForWindowActive(widget());
     }
 };
 
 } // namespace
 
-using WindowOwner = std::function<QWidget*(QWidget* mainWindow)>;
+using WindowOwner = std::function<TComponent*(TComponent* mainWindow)>;
 Q_DECLARE_METATYPE(WindowOwner)
 using Change = std::function<void(TTrackBar*)>;
 Q_DECLARE_METATYPE(Change)
@@ -45,48 +59,50 @@ private slots:
         QTest::addColumn<WindowOwner>("owner");
         QTest::addColumn<QAccessible::Role>("role");
         QTest::newRow("without an owner: application window")
-            << WindowOwner([](QWidget*) { return nullptr; }) << QAccessible::Window;
+            << WindowOwner([](TComponent*) { return nullptr; }) << QAccessible::Window;
         QTest::newRow("with an owner: dialog")
-            << WindowOwner([](QWidget* main) { return main; }) << QAccessible::Dialog;
+            << WindowOwner([](TComponent* main) { return main; }) << QAccessible::Dialog;
     }
     void windowRole() {
         QFETCH(WindowOwner, owner);
         QFETCH(QAccessible::Role, role);
-        TestWindow main(nullptr, [](QWidget*) {});
-        TestWindow window(owner(&main), [](QWidget*) {});
-        QCOMPARE(accessible(&window)->role(), role);
-        QCOMPARE(accessible(&window)->text(QAccessible::Name), u"Okno próbne"_s);
+        TestWindow main(nullptr, [](TWinControl*) {});
+        auto* window = new TestWindow(owner(&main), [](TWinControl*) {});
+        // An owned window goes with its owner.
+        const std::unique_ptr<TestWindow> unowned(window->Owner() ? nullptr : window);
+        QCOMPARE(accessible(window)->role(), role);
+        QCOMPARE(accessible(window)->text(QAccessible::Name), u"Okno próbne"_s);
     }
 
     void clientAreaLeavesOutWhatIsNotContent() {
         TLabel* shownLabel = nullptr;
         TImage* plot = nullptr;
         TTrackBar* slider = nullptr;
-        QList<QWidget*> leftOut;
-        TestWindow window(nullptr, [&](QWidget* c) {
+        QList<TControl*> leftOut;
+        TestWindow window(nullptr, [&](TWinControl* c) {
             leftOut.append(new TBevel(c, {.Left = 4, .Top = 4, .Width = 100, .Height = 100}));
             auto* decoration = new TImage(c, {.Left = 200, .Top = 0, .Width = 20, .Height = 20});
-            shownLabel = new TLabel(c, {.Left = 10, .Top = 10, .Caption = u"π"_s});
-            auto* halfMark = new TLabel(c, {.Left = 20, .Top = 10, .Caption = u"/2"_s});
+            shownLabel = new TLabel(c, {.Left = 10, .Top = 10, .Caption = u"π"});
+            auto* halfMark = new TLabel(c, {.Left = 20, .Top = 10, .Caption = u"/2"});
             plot = new TImage(c, {.Left = 10, .Top = 40, .Width = 100, .Height = 60});
             slider = new TTrackBar(c, {.Left = 10, .Top = 120, .TabOrder = 0});
             SetAccessible(decoration, {.Hidden = true});
             SetAccessible(halfMark, {.Hidden = true});
-            SetAccessible(shownLabel, {.Name = u"π/2"_s});
-            SetAccessible(plot, {.Name = u"Wykres"_s});
+            SetAccessible(shownLabel, {.Name = u"π/2"});
+            SetAccessible(plot, {.Name = u"Wykres"});
             leftOut << decoration << halfMark;
         });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.shown());
 
-        QCOMPARE(childrenOf(window.Client()), (QList<QObject*>{shownLabel, plot, slider}));
-        QAccessibleInterface* client = accessible(window.Client());
+        QCOMPARE(childrenOf(window.client()),
+                 (QList<QObject*>{QtWidget(shownLabel), QtWidget(plot), QtWidget(slider)}));
+        QAccessibleInterface* client = accessible(window.client());
         for (int i = 0; i < client->childCount(); ++i)
             QCOMPARE(client->indexOfChild(client->child(i)), i);
-        for (QWidget* w : leftOut)
-            QCOMPARE(client->indexOfChild(accessible(w)), -1);
+        for (TControl* c : leftOut)
+            QCOMPARE(client->indexOfChild(accessible(c)), -1);
         // Nothing left out answers a point on the screen either.
-        const QPoint onBevelCorner = window.Client()->mapToGlobal(QPoint(5, 5));
+        const QPoint onBevelCorner = window.client()->mapToGlobal(QPoint(5, 5));
         QCOMPARE(client->childAt(onBevelCorner.x(), onBevelCorner.y()), nullptr);
 
         QCOMPARE(accessible(shownLabel)->text(QAccessible::Name), u"π/2"_s);
@@ -99,13 +115,13 @@ private slots:
         TLabel* title = nullptr;
         TTrackBar* named = nullptr;
         TTrackBar* renamed = nullptr;
-        TestWindow window(nullptr, [&](QWidget* c) {
-            title = new TLabel(c, {.Left = 10, .Top = 0, .Caption = u"Stosunek f2/f1 "_s});
+        TestWindow window(nullptr, [&](TWinControl* c) {
+            title = new TLabel(c, {.Left = 10, .Top = 0, .Caption = u"Stosunek f2/f1 "});
             named = new TTrackBar(c, {.Left = 10, .Top = 20});
-            auto* other = new TLabel(c, {.Left = 10, .Top = 60, .Caption = u"Tytuł"_s});
+            auto* other = new TLabel(c, {.Left = 10, .Top = 60, .Caption = u"Tytuł"});
             renamed = new TTrackBar(c, {.Left = 10, .Top = 80});
             SetAccessible(named, {.LabelledBy = title});
-            SetAccessible(renamed, {.Name = u"Inna nazwa"_s, .LabelledBy = other});
+            SetAccessible(renamed, {.Name = u"Inna nazwa", .LabelledBy = other});
         });
         // The blank that ends the caption is layout, not a word.
         QCOMPARE(accessible(named)->text(QAccessible::Name), u"Stosunek f2/f1"_s);
@@ -114,31 +130,33 @@ private slots:
         QList<QObject*> labelled;
         for (const auto& [control, relation] : accessible(title)->relations(QAccessible::Labelled))
             labelled << control->object();
-        QCOMPARE(labelled, QList<QObject*>{named});
+        QCOMPARE(labelled, QList<QObject*>{QtWidget(named)});
     }
 
     void descriptionFollowsPosition_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("position");
         QTest::newRow("set") << Change([](TTrackBar* s) { s->SetPosition(7); }) << 7;
-        QTest::newRow("Right") << Change([](TTrackBar* s) { QTest::keyClick(s, Qt::Key_Right); })
-                               << 4;
+        QTest::newRow("Right") << Change([](TTrackBar* s) {
+            QTest::keyClick(QtWidget(s), Qt::Key_Right);
+        }) << 4;
         QTest::newRow("Page Down")
-            << Change([](TTrackBar* s) { QTest::keyClick(s, Qt::Key_PageDown); }) << 5;
-        QTest::newRow("End") << Change([](TTrackBar* s) { QTest::keyClick(s, Qt::Key_End); }) << 10;
+            << Change([](TTrackBar* s) { QTest::keyClick(QtWidget(s), Qt::Key_PageDown); }) << 5;
+        QTest::newRow("End") << Change([](TTrackBar* s) {
+            QTest::keyClick(QtWidget(s), Qt::Key_End);
+        }) << 10;
     }
     void descriptionFollowsPosition() {
         QFETCH(Change, change);
         QFETCH(int, position);
         TTrackBar* slider = nullptr;
-        TestWindow window(nullptr, [&](QWidget* c) {
+        TestWindow window(nullptr, [&](TWinControl* c) {
             slider = new TTrackBar(c, {.Left = 10, .Top = 10, .TabOrder = 0, .Position = 3});
             SetAccessible(slider, {.PositionText = [](int p) {
-                              return u"%1 z 10"_s.arg(p);
+                              return FromQt(u"%1 z 10"_s.arg(p));
                           }});
         });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(window.active());
         QCOMPARE(accessible(slider)->text(QAccessible::Description), u"3 z 10"_s);
 
         AccessibleEvents events;
@@ -147,20 +165,21 @@ private slots:
         QCOMPARE(accessible(slider)->text(QAccessible::Description), u"%1 z 10"_s.arg(position));
         if (!AccessibleEvents::available())
             QSKIP("Qt's private headers are needed to record accessibility events");
-        QCOMPARE(events.count(QAccessible::DescriptionChanged, slider), 1);
+        QCOMPARE(events.count(QAccessible::DescriptionChanged, QtWidget(slider)), 1);
     }
 
     void descriptionAnnouncedOnlyWhenItChanges() {
         if (!AccessibleEvents::available())
             QSKIP("Qt's private headers are needed to record accessibility events");
         TLabel* label = nullptr;
-        TestWindow window(nullptr, [&](QWidget* c) { label = new TLabel(c, {.Caption = u"x"_s}); });
+        TestWindow window(nullptr,
+                          [&](TWinControl* c) { label = new TLabel(c, {.Caption = u"x"}); });
         AccessibleEvents events;
-        SetAccessibleDescription(label, u"pierwszy"_s);
-        SetAccessibleDescription(label, u"pierwszy"_s);
-        QCOMPARE(events.count(QAccessible::DescriptionChanged, label), 1);
-        SetAccessibleDescription(label, u"drugi"_s);
-        QCOMPARE(events.count(QAccessible::DescriptionChanged, label), 2);
+        SetAccessibleDescription(label, u"pierwszy");
+        SetAccessibleDescription(label, u"pierwszy");
+        QCOMPARE(events.count(QAccessible::DescriptionChanged, QtWidget(label)), 1);
+        SetAccessibleDescription(label, u"drugi");
+        QCOMPARE(events.count(QAccessible::DescriptionChanged, QtWidget(label)), 2);
         QCOMPARE(accessible(label)->text(QAccessible::Description), u"drugi"_s);
     }
 
@@ -169,14 +188,13 @@ private slots:
     void focusFrameFromTheStart() {
         TTrackBar* focused = nullptr;
         TTrackBar* other = nullptr;
-        TestWindow window(nullptr, [&](QWidget* c) {
+        TestWindow window(nullptr, [&](TWinControl* c) {
             focused = new TTrackBar(c, {.Left = 10, .Top = 10, .TabOrder = 0});
             other = new TTrackBar(c, {.Left = 10, .Top = 100, .TabOrder = 1});
         });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QVERIFY(focused->hasFocus());
-        QVERIFY(focused->grab().toImage() != other->grab().toImage());
+        QVERIFY(window.active());
+        QVERIFY(QtWidget(focused)->hasFocus());
+        QVERIFY(QtWidget(focused)->grab().toImage() != QtWidget(other)->grab().toImage());
     }
 
     void wholeRowSelects_data() {
@@ -190,16 +208,15 @@ private slots:
         QFETCH(double, across);
         QFETCH(double, down);
         TRadioGroup* group = nullptr;
-        TestWindow window(nullptr, [&](QWidget* c) {
+        TestWindow window(nullptr, [&](TWinControl* c) {
             group = new TRadioGroup(c, {.Width = 300,
                                         .Height = 120,
-                                        .Caption = u"Fale"_s,
-                                        .Items = {u"fala 1"_s, u"fala 2"_s},
+                                        .Caption = u"Fale",
+                                        .Items = {u"fala 1", u"fala 2"},
                                         .ItemIndex = 0});
         });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QRadioButton* row = group->Button(1);
+        QVERIFY(window.shown());
+        QRadioButton* row = QtWidget<QtRadioGroup>(group)->Button(1);
         const QPoint at(int(row->width() * across), int(row->height() * down));
         // Outside what a radio button takes a click on by itself: its circle and its caption.
         QStyleOptionButton option;
@@ -230,8 +247,11 @@ private slots:
         QFETCH(bool, loaded);
         QFETCH(QStringList, menu);
         QCOMPARE(UseQtTranslation(language), loaded);
-        TMemo memo(nullptr, {.Lines = {u"tekst"_s}});
-        const std::unique_ptr<QMenu> shown(memo.createStandardContextMenu());
+        TMemo* memo = nullptr;
+        TestWindow window(nullptr,
+                          [&](TWinControl* c) { memo = new TMemo(c, {.Lines = {u"tekst"}}); });
+        const std::unique_ptr<QMenu> shown(
+            QtWidget<QPlainTextEdit>(memo)->createStandardContextMenu());
         QCOMPARE(menuWords(shown.get()), menu);
     }
 };

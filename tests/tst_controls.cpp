@@ -1,21 +1,24 @@
-// The standard controls, driven as a user would: keys, clicks, and the pixels they show.
+// The standard controls, driven as a user would: keys, clicks, and the pixels they show. The
+// controls are made through the layer's face, in a window of the layer's own; the keys, clicks and
+// pixels go to the Qt widgets behind them.
+#include "LayerText.h"
 #include "gui/Controls.h"
 #include "gui/Forms.h"
-#include "gui/QtBridge.h"
 #include "gui/RichEdit.h"
+#include "gui/qt/QtBackend.h"
+#include "gui/qt/QtBridge.h"
+#include "gui/qt/QtControls.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
@@ -29,6 +32,7 @@ namespace {
 const TFont arial12{.Name = "Arial", .Height = -12, .Charset = EASTEUROPE_CHARSET};
 
 // A background no control paints by itself, to tell "nothing painted" from "painted white".
+constexpr TColor kWindowColor = RGBColor(0, 200, 200);
 const QColor kBackground(0, 200, 200);
 
 QImage grabImage(QWidget* w) {
@@ -58,24 +62,30 @@ QList<int> inkedRows(const QImage& image, const QColor& background) {
     return rows;
 }
 
-QString writePicture(const QTemporaryDir& dir, const QString& name, const QImage& image,
-                     const char* format) {
-    const QString path = dir.filePath(name);
-    if (!image.save(path, format))
-        return {};
-    return path;
+std::vector<String> strings(const QStringList& list) {
+    std::vector<String> out;
+    for (const QString& s : list)
+        out.push_back(FromQt(s));
+    return out;
 }
 
-// A trackbar that can say where its style draws the thumb; otherwise the layer's own.
-class ProbedTrackBar : public TTrackBar {
-public:
-    using TTrackBar::TTrackBar;
-    QRect thumb() const {
-        QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        return style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-    }
+// Where the trackbar's style draws its thumb. The slider's own description of itself is
+// protected; a pointer to the member, taken through a derived class, reaches it.
+struct SliderAccess : QSlider {
+    static constexpr auto describe = &SliderAccess::initStyleOption;
 };
+
+QRect thumbOf(const TTrackBar* bar) {
+    const QSlider* slider = QtWidget<QSlider>(bar);
+    QStyleOptionSlider opt;
+    (slider->*SliderAccess::describe)(&opt);
+    return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle,
+                                           slider);
+}
+
+QRadioButton* buttonOf(const TRadioGroup* group, int index) {
+    return QtWidget<QtRadioGroup>(group)->Button(index);
+}
 
 // Where a click lands in a trackbar, given its thumb and its width.
 using ClickPoint = int (*)(QRect thumb, int width);
@@ -100,13 +110,13 @@ public:
     TButton* ok;
 
     explicit TabWindow(int fiveIndex) : TForm(nullptr) {
-        Define({.Caption = u"Kolejność"_s, .ClientWidth = 420, .ClientHeight = 330});
-        QWidget* c = Client();
+        Define({.Caption = u"Kolejność", .ClientWidth = 420, .ClientHeight = 330});
+        TWinControl* c = Client();
         pair = new TRadioGroup(c, {.Left = 10,
                                    .Top = 260,
                                    .Width = 337,
                                    .Height = 57,
-                                   .Items = {u"x"_s, u"y"_s},
+                                   .Items = {u"x", u"y"},
                                    .Columns = 2,
                                    .ItemIndex = 0,
                                    .TabOrder = 4});
@@ -116,27 +126,26 @@ public:
                                    .Top = 40,
                                    .Width = 113,
                                    .Height = 177,
-                                   .Items = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s},
+                                   .Items = {u"a", u"b", u"c", u"d", u"e"},
                                    .ItemIndex = fiveIndex,
                                    .TabOrder = 1});
-        title =
-            new TStaticText(c, {.Left = 150, .Top = 10, .Caption = u"Undalis"_s, .TabOrder = 2});
-        new TLabel(c, {.Left = 150, .Top = 30, .Caption = u"Talmerix"_s});
+        title = new TStaticText(c, {.Left = 150, .Top = 10, .Caption = u"Undalis", .TabOrder = 2});
+        new TLabel(c, {.Left = 150, .Top = 30, .Caption = u"Talmerix"});
         memo = new TMemo(c, {.Left = 150,
                              .Top = 60,
                              .Width = 200,
                              .Height = 100,
-                             .Lines = {u"Program"_s},
+                             .Lines = {u"Program"},
                              .TabOrder = 3});
-        ok = new TButton(c, {.Left = 330, .Top = 10, .Caption = u"OK"_s, .TabOrder = 0});
+        ok = new TButton(c, {.Left = 330, .Top = 10, .Caption = u"OK", .TabOrder = 0});
         Loaded();
     }
 };
 
 // A dialog with a default button, another button and a line edit, for Enter to be pressed in.
 struct EnterScene {
-    TButton* ok;
-    TButton* other;
+    QWidget* ok;
+    QWidget* other;
     QLineEdit* edit;
 };
 using PickFocus = QWidget* (*)(const EnterScene&);
@@ -146,21 +155,22 @@ struct TextBox {
     QAbstractScrollArea* box;
     QTextDocument* document;
 };
-using MakeTextBox = TextBox (*)(QWidget* parent, const QStringList& lines, TScrollStyle bars);
+using MakeTextBox = TextBox (*)(TWinControl* parent, const QStringList& lines, TScrollStyle bars);
 
-TextBox makeMemo(QWidget* parent, const QStringList& lines, TScrollStyle bars) {
+TextBox makeMemo(TWinControl* parent, const QStringList& lines, TScrollStyle bars) {
     auto* memo = new TMemo(parent, {.Left = 72,
                                     .Top = 128,
                                     .Width = 321,
                                     .Height = 153,
-                                    .Lines = lines,
+                                    .Lines = strings(lines),
                                     .Font = TFont{.Name = "Arial", .Height = -12},
                                     .TabOrder = 1,
                                     .ScrollBars = bars});
-    return {memo, memo->document()};
+    auto* box = QtWidget<QPlainTextEdit>(memo);
+    return {box, box->document()};
 }
 
-TextBox makeRichEdit(QWidget* parent, const QStringList& lines, TScrollStyle bars) {
+TextBox makeRichEdit(TWinControl* parent, const QStringList& lines, TScrollStyle bars) {
     auto* edit = new TRichEdit(parent, {.Left = 72,
                                         .Top = 128,
                                         .Width = 321,
@@ -169,8 +179,9 @@ TextBox makeRichEdit(QWidget* parent, const QStringList& lines, TScrollStyle bar
                                         .ScrollBars = bars,
                                         .TabOrder = 1});
     for (const QString& line : lines)
-        edit->Lines().Add(line);
-    return {edit, edit->document()};
+        edit->Lines().Add(FromQt(line));
+    auto* box = QtWidget<QTextEdit>(edit);
+    return {box, box->document()};
 }
 
 void addTextBoxRows(const char* what) {
@@ -245,17 +256,17 @@ private slots:
 
 private:
     void showActive();
+    // Where the controls under test go, and the widget behind it.
+    TWinControl* client() const { return window_->Client(); }
+    QWidget* clientWidget() const { return QtWidget(window_->Client()); }
+    QDialog* dialog() const { return QtWidget<QDialog>(window_.get()); }
 
-    std::unique_ptr<QDialog> window_;
+    std::unique_ptr<TForm> window_;
 };
 
 void TestControls::init() {
-    window_ = std::make_unique<QDialog>();
-    window_->resize(640, 480);
-    QPalette pal = window_->palette();
-    pal.setColor(QPalette::Window, kBackground);
-    window_->setPalette(pal);
-    window_->setAutoFillBackground(true);
+    window_ = std::make_unique<TForm>(nullptr);
+    window_->Define({.ClientWidth = 640, .ClientHeight = 480, .Color = kWindowColor});
 }
 
 void TestControls::cleanup() {
@@ -264,25 +275,28 @@ void TestControls::cleanup() {
 }
 
 void TestControls::showActive() {
-    window_->show();
-    window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    window_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog()));
 }
 
 // --- TTrackBar -------------------------------------------------------------------------------
 
 void TestControls::trackBarStartsAtItsDefaults() {
-    auto* bar =
-        new ProbedTrackBar(window_.get(), {.Left = 232, .Top = 112, .Width = 145, .Height = 33});
-    QCOMPARE(bar->geometry(), QRect(232, 112, 145, 33));
+    auto* bar = new TTrackBar(client(), {.Left = 232, .Top = 112, .Width = 145, .Height = 33});
+    const QSlider* slider = QtWidget<QSlider>(bar);
+    QVERIFY(slider);
+    QCOMPARE(QtControl(slider), bar);
+    QCOMPARE(slider->geometry(), QRect(232, 112, 145, 33));
     QCOMPARE(bar->Position(), 0);
-    QCOMPARE(bar->minimum(), 0);
-    QCOMPARE(bar->maximum(), 10);
-    QCOMPARE(bar->orientation(), Qt::Horizontal);
-    QCOMPARE(bar->tickPosition(), QSlider::TicksBelow);
-    QCOMPARE(bar->tickInterval(), 1);
-    QCOMPARE(bar->thumb().height(), 20);
-    QVERIFY(!bar->property(kTabOrderProperty).isValid());
+    QCOMPARE(bar->Min(), 0);
+    QCOMPARE(bar->Max(), 10);
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 10);
+    QCOMPARE(slider->orientation(), Qt::Horizontal);
+    QCOMPARE(slider->tickPosition(), QSlider::TicksBelow);
+    QCOMPARE(slider->tickInterval(), 1);
+    QCOMPARE(thumbOf(bar).height(), 20);
+    QCOMPARE(bar->TabOrder(), -1);
 
     bar->SetPosition(15);
     QCOMPARE(bar->Position(), 10);
@@ -312,11 +326,11 @@ void TestControls::trackBarKeys() {
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, expected);
-    auto* bar = new TTrackBar(window_.get(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
+    auto* bar = new TTrackBar(client(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
     showActive();
-    bar->setFocus();
+    QtWidget(bar)->setFocus();
     bar->SetPosition(start);
-    QTest::keyClick(bar, Qt::Key(key));
+    QTest::keyClick(QtWidget(bar), Qt::Key(key));
     QCOMPARE(bar->Position(), expected);
 }
 
@@ -348,48 +362,57 @@ void TestControls::trackBarClickInChannelPages() {
     QFETCH(int, start);
     QFETCH(ClickPoint, where);
     QFETCH(int, expected);
-    auto* bar =
-        new ProbedTrackBar(window_.get(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
+    auto* bar = new TTrackBar(client(), {.Left = 10, .Top = 10, .Width = 145, .Height = 33});
     showActive();
     bar->SetPosition(start);
-    const QRect thumb = bar->thumb();
-    const int x = where(thumb, bar->width());
+    const QRect thumb = thumbOf(bar);
+    const int x = where(thumb, QtWidget(bar)->width());
     QVERIFY(x < thumb.left() || x > thumb.right());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(x, thumb.center().y()));
+    QTest::mouseClick(QtWidget(bar), Qt::LeftButton, {}, QPoint(x, thumb.center().y()));
     QCOMPARE(bar->Position(), expected);
 }
 
 // --- TRadioGroup -----------------------------------------------------------------------------
 
 void TestControls::radioGroupItemIndex() {
-    const QStringList items{u"fala 1"_s, u"fala 2"_s, u"fale 1 i 2"_s, u"fala 1 + 2"_s,
-                            u"wszystkie"_s};
+    const std::vector<String> items{u"fala 1", u"fala 2", u"fale 1 i 2", u"fala 1 + 2",
+                                    u"wszystkie"};
     auto* none = new TRadioGroup(
-        window_.get(), {.Left = 200, .Top = 10, .Width = 113, .Height = 177, .Items = items});
+        client(), {.Left = 200, .Top = 10, .Width = 113, .Height = 177, .Items = items});
     QCOMPARE(none->ItemIndex(), -1);
-    for (int i = 0; i < items.size(); ++i)
-        QVERIFY(!none->Button(i)->isChecked());
+    for (int i = 0; i < int(items.size()); ++i)
+        QVERIFY(!buttonOf(none, i)->isChecked());
 
-    auto* group = new TRadioGroup(window_.get(), {.Left = 24,
-                                                  .Top = 192,
-                                                  .Width = 113,
-                                                  .Height = 177,
-                                                  .Caption = u"Fale wyświetlane"_s,
-                                                  .Items = items,
-                                                  .ItemIndex = 4,
-                                                  .TabOrder = 4});
+    auto* group = new TRadioGroup(client(), {.Left = 24,
+                                             .Top = 192,
+                                             .Width = 113,
+                                             .Height = 177,
+                                             .Caption = u"Fale wyświetlane",
+                                             .Items = items,
+                                             .ItemIndex = 4,
+                                             .TabOrder = 4});
     QCOMPARE(group->ItemIndex(), 4);
-    QVERIFY(group->Button(4)->isChecked());
-    QCOMPARE(group->Items(), items);
-    QCOMPARE(group->Button(2)->text(), u"fale 1 i 2"_s);
-    QCOMPARE(group->title(), u"Fale wyświetlane"_s);
-    QCOMPARE(group->property(kTabOrderProperty).toInt(), 4);
+    QVERIFY(buttonOf(group, 4)->isChecked());
+    QVERIFY(group->Items() == items);
+    QCOMPARE(buttonOf(group, 2)->text(), u"fale 1 i 2"_s);
+    QCOMPARE(QtWidget<QGroupBox>(group)->title(), u"Fale wyświetlane"_s);
+    QCOMPARE(group->TabOrder(), 4);
+
+    // Out of range changes nothing.
+    group->SetItemIndex(5);
+    QCOMPARE(group->ItemIndex(), 4);
+    group->SetItemIndex(-1);
+    QCOMPARE(group->ItemIndex(), 4);
+    group->SetItemIndex(1);
+    QCOMPARE(group->ItemIndex(), 1);
+    QVERIFY(buttonOf(group, 1)->isChecked());
+    group->SetItemIndex(4);
 
     showActive();
-    QTest::mouseClick(group->Button(2), Qt::LeftButton, {},
-                      QPoint(8, group->Button(2)->height() / 2));
+    QTest::mouseClick(buttonOf(group, 2), Qt::LeftButton, {},
+                      QPoint(8, buttonOf(group, 2)->height() / 2));
     QCOMPARE(group->ItemIndex(), 2);
-    QVERIFY(!group->Button(4)->isChecked());
+    QVERIFY(!buttonOf(group, 4)->isChecked());
 }
 
 void TestControls::radioGroupColumns_data() {
@@ -412,24 +435,25 @@ void TestControls::radioGroupColumns() {
     QStringList items;
     for (int i = 0; i < count; ++i)
         items << u"pozycja %1"_s.arg(i);
-    auto* group = new TRadioGroup(window_.get(), {.Left = 56,
-                                                  .Top = 16,
-                                                  .Width = 337,
-                                                  .Height = 177,
-                                                  .Caption = u"Fale poruszają się"_s,
-                                                  .Items = items,
-                                                  .Columns = columns,
-                                                  .ItemIndex = 0,
-                                                  .Font = arial12});
+    auto* group = new TRadioGroup(client(), {.Left = 56,
+                                             .Top = 16,
+                                             .Width = 337,
+                                             .Height = 177,
+                                             .Caption = u"Fale poruszają się",
+                                             .Items = strings(items),
+                                             .Columns = columns,
+                                             .ItemIndex = 0,
+                                             .Font = arial12});
     showActive();
-    QCOMPARE(group->geometry(), QRect(56, 16, 337, 177));
-    const QRect inside = group->contentsRect();
+    QCOMPARE(group->Columns(), columns);
+    QCOMPARE(QtWidget(group)->geometry(), QRect(56, 16, 337, 177));
+    const QRect inside = QtWidget(group)->contentsRect();
     for (int i = 0; i < count; ++i) {
-        const QRect a = group->Button(i)->geometry();
+        const QRect a = buttonOf(group, i)->geometry();
         QVERIFY2(inside.contains(a), qPrintable(u"item %1 leaves the frame"_s.arg(i)));
-        QVERIFY(a.height() >= group->Button(i)->sizeHint().height());
+        QVERIFY(a.height() >= buttonOf(group, i)->sizeHint().height());
         for (int j = 0; j < count; ++j) {
-            const QRect b = group->Button(j)->geometry();
+            const QRect b = buttonOf(group, j)->geometry();
             if (column[i] == column[j])
                 QCOMPARE(a.left(), b.left());
             if (row[i] == row[j])
@@ -467,18 +491,18 @@ void TestControls::radioGroupArrowKeys() {
     QStringList items;
     for (int i = 0; i < count; ++i)
         items << u"pozycja %1"_s.arg(i);
-    auto* group = new TRadioGroup(window_.get(), {.Left = 10,
-                                                  .Top = 10,
-                                                  .Width = 337,
-                                                  .Height = 177,
-                                                  .Items = items,
-                                                  .Columns = columns,
-                                                  .ItemIndex = start});
+    auto* group = new TRadioGroup(client(), {.Left = 10,
+                                             .Top = 10,
+                                             .Width = 337,
+                                             .Height = 177,
+                                             .Items = strings(items),
+                                             .Columns = columns,
+                                             .ItemIndex = start});
     showActive();
-    group->Button(start)->setFocus();
+    buttonOf(group, start)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(group->ItemIndex(), expected);
-    QCOMPARE(QApplication::focusWidget(), group->Button(expected));
+    QCOMPARE(QApplication::focusWidget(), buttonOf(group, expected));
 }
 
 // --- Tab order, as a window of the layer chains it -------------------------------------------
@@ -500,9 +524,9 @@ void TestControls::formChainsTabOrderThroughItsControls() {
     QFETCH(int, stop);
     TabWindow w(itemIndex);
     w.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.ok));
-    QCOMPARE(w.title->focusPolicy(), Qt::NoFocus);
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&w)));
+    QCOMPARE(QApplication::focusWidget(), QtWidget(w.ok));
+    QCOMPARE(QtWidget(w.title)->focusPolicy(), Qt::NoFocus);
 
     auto cycle = [&](const QList<QWidget*>& order) {
         order.front()->setFocus();
@@ -515,73 +539,76 @@ void TestControls::formChainsTabOrderThroughItsControls() {
             QCOMPARE(QApplication::focusWidget(), order[i]);
         }
     };
-    cycle({w.ok, w.five->Button(stop), w.memo, w.pair->Button(0), w.bar});
+    cycle({QtWidget(w.ok), buttonOf(w.five, stop), QtWidget(w.memo), buttonOf(w.pair, 0),
+           QtWidget(w.bar)});
     if (QTest::currentTestFailed())
         return;
 
     // Moving the selection, by key or by click, moves the group's tab stop with it.
-    w.five->Button(stop)->setFocus();
+    buttonOf(w.five, stop)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     const int moved = (stop + 1) % 5;
     QCOMPARE(w.five->ItemIndex(), moved);
-    QTest::mouseClick(w.pair->Button(1), Qt::LeftButton, {},
-                      QPoint(8, w.pair->Button(1)->height() / 2));
+    QTest::mouseClick(buttonOf(w.pair, 1), Qt::LeftButton, {},
+                      QPoint(8, buttonOf(w.pair, 1)->height() / 2));
     QCOMPARE(w.pair->ItemIndex(), 1);
-    cycle({w.ok, w.five->Button(moved), w.memo, w.pair->Button(1), w.bar});
+    cycle({QtWidget(w.ok), buttonOf(w.five, moved), QtWidget(w.memo), buttonOf(w.pair, 1),
+           QtWidget(w.bar)});
 }
 
 // --- TLabel, TStaticText ---------------------------------------------------------------------
 
 void TestControls::labelAutoSizeFollowsCaption() {
-    auto* label = new TLabel(window_.get(), {.Left = 264,
-                                             .Top = 96,
-                                             .Width = 5,
-                                             .Height = 5,
-                                             .Caption = u"Różnica faz"_s,
-                                             .Font = arial12});
+    auto* label = new TLabel(client(), {.Left = 264,
+                                        .Top = 96,
+                                        .Width = 5,
+                                        .Height = 5,
+                                        .Caption = u"Różnica faz",
+                                        .Font = arial12});
+    const QWidget* shown = QtWidget(label);
     const QFontMetrics fm(ToQFont(arial12));
-    QCOMPARE(label->pos(), QPoint(264, 96));
-    QVERIFY(label->width() >= fm.horizontalAdvance(u"Różnica faz"_s));
-    QVERIFY(label->width() <= fm.horizontalAdvance(u"Różnica faz"_s) + 2);
-    QVERIFY(label->height() >= fm.height());
-    QVERIFY(label->height() <= fm.height() + 2);
+    QCOMPARE(shown->pos(), QPoint(264, 96));
+    QVERIFY(shown->width() >= fm.horizontalAdvance(u"Różnica faz"_s));
+    QVERIFY(shown->width() <= fm.horizontalAdvance(u"Różnica faz"_s) + 2);
+    QVERIFY(shown->height() >= fm.height());
+    QVERIFY(shown->height() <= fm.height() + 2);
 
-    auto* fixed = new TLabel(window_.get(), {.Left = 10,
-                                             .Top = 10,
-                                             .Width = 40,
-                                             .Height = 30,
-                                             .Caption = u"Stosunek częstotliwości"_s,
-                                             .Font = arial12,
-                                             .AutoSize = false});
-    QCOMPARE(fixed->geometry(), QRect(10, 10, 40, 30));
+    auto* fixed = new TLabel(client(), {.Left = 10,
+                                        .Top = 10,
+                                        .Width = 40,
+                                        .Height = 30,
+                                        .Caption = u"Stosunek częstotliwości",
+                                        .Font = arial12,
+                                        .AutoSize = false});
+    QCOMPARE(QtWidget(fixed)->geometry(), QRect(10, 10, 40, 30));
 }
 
 void TestControls::labelFixedSizeCentresAndWraps() {
     const QFontMetrics fm(ToQFont(arial12));
-    auto* centred = new TLabel(window_.get(), {.Left = 10,
-                                               .Top = 10,
-                                               .Width = 200,
-                                               .Height = 17,
-                                               .Caption = u"A2/A1"_s,
-                                               .Font = arial12,
-                                               .Alignment = taCenter,
-                                               .AutoSize = false,
-                                               .WordWrap = true});
-    auto* wrapped = new TLabel(window_.get(), {.Left = 10,
-                                               .Top = 40,
-                                               .Width = 70,
-                                               .Height = 60,
-                                               .Caption = u"Stosunek amplitud A2/A1"_s,
-                                               .Font = arial12,
-                                               .Alignment = taCenter,
-                                               .AutoSize = false,
-                                               .WordWrap = true});
+    auto* centred = new TLabel(client(), {.Left = 10,
+                                          .Top = 10,
+                                          .Width = 200,
+                                          .Height = 17,
+                                          .Caption = u"A2/A1",
+                                          .Font = arial12,
+                                          .Alignment = taCenter,
+                                          .AutoSize = false,
+                                          .WordWrap = true});
+    auto* wrapped = new TLabel(client(), {.Left = 10,
+                                          .Top = 40,
+                                          .Width = 70,
+                                          .Height = 60,
+                                          .Caption = u"Stosunek amplitud A2/A1",
+                                          .Font = arial12,
+                                          .Alignment = taCenter,
+                                          .AutoSize = false,
+                                          .WordWrap = true});
     showActive();
-    QCOMPARE(centred->geometry(), QRect(10, 10, 200, 17));
-    QCOMPARE(wrapped->geometry(), QRect(10, 40, 70, 60));
+    QCOMPARE(QtWidget(centred)->geometry(), QRect(10, 10, 200, 17));
+    QCOMPARE(QtWidget(wrapped)->geometry(), QRect(10, 40, 70, 60));
 
     // The ink of a short line sits in the middle.
-    const QImage one = grabImage(centred);
+    const QImage one = grabImage(QtWidget(centred));
     int left = one.width(), right = -1;
     for (int y = 0; y < one.height(); ++y)
         for (int x = 0; x < one.width(); ++x)
@@ -594,8 +621,8 @@ void TestControls::labelFixedSizeCentresAndWraps() {
              qPrintable(u"ink from %1 to %2 of %3"_s.arg(left).arg(right).arg(one.width())));
 
     // Text wider than the label goes on over more than one line, within the label's width.
-    QVERIFY(fm.horizontalAdvance(wrapped->Caption()) > 70);
-    const QList<int> rows = inkedRows(grabImage(wrapped), kBackground);
+    QVERIFY(fm.horizontalAdvance(QtString(wrapped->Caption())) > 70);
+    const QList<int> rows = inkedRows(grabImage(QtWidget(wrapped)), kBackground);
     QVERIFY(!rows.isEmpty());
     QVERIFY2(rows.last() - rows.first() > fm.height(),
              qPrintable(u"ink from row %1 to %2"_s.arg(rows.first()).arg(rows.last())));
@@ -620,11 +647,11 @@ void TestControls::labelSymbolFont() {
     QFETCH(QString, shown);
     const TFont font{.Name = face.toStdString(), .Height = -19, .Charset = TFontCharset(charset)};
     auto* label =
-        new TLabel(window_.get(), {.Left = 360, .Top = 136, .Caption = caption, .Font = font});
-    QCOMPARE(label->Caption(), caption);
-    QCOMPARE(label->text(), shown);
+        new TLabel(client(), {.Left = 360, .Top = 136, .Caption = FromQt(caption), .Font = font});
+    QCOMPARE(label->Caption(), FromQt(caption));
+    QCOMPARE(QtWidget<QLabel>(label)->text(), shown);
     // The label is as wide as what it shows.
-    QVERIFY(label->width() >= QFontMetrics(ToQFont(font)).horizontalAdvance(shown));
+    QVERIFY(QtWidget(label)->width() >= QFontMetrics(ToQFont(font)).horizontalAdvance(shown));
 }
 
 void TestControls::labelHintOnlyWithItsOwnSwitch_data() {
@@ -636,15 +663,20 @@ void TestControls::labelHintOnlyWithItsOwnSwitch_data() {
 void TestControls::labelHintOnlyWithItsOwnSwitch() {
     QFETCH(bool, showHint);
     const QString hint = u"Połącz się ze stroną internetową"_s;
-    window_->setCursor(Qt::WaitCursor);
-    auto* label = new TLabel(window_.get(), {.Left = 73,
-                                             .Top = 305,
-                                             .Caption = u"www.example.org"_s,
-                                             .Font = arial12,
-                                             .Hint = hint,
-                                             .ShowHint = showHint});
+    clientWidget()->setCursor(Qt::WaitCursor);
+    auto* link = new TLabel(client(), {.Left = 73,
+                                       .Top = 305,
+                                       .Caption = u"www.example.org",
+                                       .Font = arial12,
+                                       .Hint = FromQt(hint),
+                                       .ShowHint = showHint,
+                                       .Cursor = crArrow});
+    auto* plain = new TLabel(client(), {.Left = 73, .Top = 280, .Caption = u"Talmerix"});
     showActive();
+    QWidget* label = QtWidget(link);
+    // The arrow whatever its parent shows; without a cursor of its own, the parent's.
     QCOMPARE(label->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(QtWidget(plain)->cursor().shape(), Qt::WaitCursor);
 
     const QPoint inside = label->rect().center();
     QHelpEvent help(QEvent::ToolTip, inside, label->mapToGlobal(inside));
@@ -667,18 +699,17 @@ void TestControls::staticTextShowsItsFont() {
                          .Color = clBlue,
                          .Style = fsBold};
     auto* freeware = new TStaticText(
-        window_.get(),
-        {.Left = 344, .Top = 104, .Caption = u"Freeware"_s, .Font = red, .TabOrder = 3});
+        client(), {.Left = 344, .Top = 104, .Caption = u"Freeware", .Font = red, .TabOrder = 3});
     auto* title = new TStaticText(
-        window_.get(),
-        {.Left = 72, .Top = 96, .Caption = u"Undalis "_s, .Font = blueBold, .TabOrder = 1});
+        client(), {.Left = 72, .Top = 96, .Caption = u"Undalis ", .Font = blueBold, .TabOrder = 1});
     showActive();
 
-    QCOMPARE(freeware->property(kTabOrderProperty).toInt(), 3);
-    QCOMPARE(freeware->pos(), QPoint(344, 104));
-    QVERIFY(freeware->width() >= QFontMetrics(ToQFont(red)).horizontalAdvance(u"Freeware"_s));
-    const QImage redInk = grabImage(freeware);
-    const QImage blueInk = grabImage(title);
+    QCOMPARE(freeware->TabOrder(), 3);
+    QCOMPARE(QtWidget(freeware)->pos(), QPoint(344, 104));
+    QVERIFY(QtWidget(freeware)->width() >=
+            QFontMetrics(ToQFont(red)).horizontalAdvance(u"Freeware"_s));
+    const QImage redInk = grabImage(QtWidget(freeware));
+    const QImage blueInk = grabImage(QtWidget(title));
     QColor reddest = kBackground, bluest = kBackground;
     for (int y = 0; y < redInk.height(); ++y)
         for (int x = 0; x < redInk.width(); ++x)
@@ -694,7 +725,7 @@ void TestControls::staticTextShowsItsFont() {
              qPrintable(reddest.name()));
     QVERIFY2(bluest.blue() >= 240 && bluest.red() <= 16 && bluest.green() <= 16,
              qPrintable(bluest.name()));
-    QVERIFY(title->font().bold());
+    QVERIFY(QtWidget(title)->font().bold());
 }
 
 // --- TBevel ----------------------------------------------------------------------------------
@@ -726,14 +757,16 @@ void TestControls::bevelShapes() {
     QFETCH(TBevelStyle, style);
     QFETCH(QList<Spot>, spots);
     auto* bevel = new TBevel(
-        window_.get(),
+        client(),
         {.Left = 30, .Top = 40, .Width = 20, .Height = 10, .Shape = shape, .Style = style});
-    QCOMPARE(bevel->geometry(), QRect(30, 40, 20, 10));
+    const QWidget* shown = QtWidget(bevel);
+    QCOMPARE(shown->geometry(), QRect(30, 40, 20, 10));
     QCOMPARE(bevel->Shape(), shape);
-    QCOMPARE(bevel->focusPolicy(), Qt::NoFocus);
-    const QImage image = grabImage(window_.get()).copy(bevel->geometry());
-    const QColor colours[] = {opaque(bevel->palette().color(QPalette::Dark)),
-                              opaque(bevel->palette().color(QPalette::Light)), kBackground};
+    QCOMPARE(bevel->Style(), style);
+    QCOMPARE(shown->focusPolicy(), Qt::NoFocus);
+    const QImage image = grabImage(clientWidget()).copy(shown->geometry());
+    const QColor colours[] = {opaque(shown->palette().color(QPalette::Dark)),
+                              opaque(shown->palette().color(QPalette::Light)), kBackground};
     QVERIFY(colours[Shadow] != colours[Light] && colours[Shadow] != kBackground &&
             colours[Light] != kBackground);
     for (const Spot& s : spots) {
@@ -748,9 +781,9 @@ void TestControls::bevelShapes() {
 // A frame made after the picture it surrounds must neither hide the picture nor catch its clicks.
 void TestControls::bevelStaysUnderWhatItFrames() {
     auto* image = new TImage(
-        window_.get(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+        client(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
     auto* bevel = new TBevel(
-        window_.get(), {.Left = 234, .Top = 172, .Width = 372, .Height = 208, .Shape = bsFrame});
+        client(), {.Left = 234, .Top = 172, .Width = 372, .Height = 208, .Shape = bsFrame});
     TBitmap red;
     red.SetSize(360, 200);
     for (int y = 0; y < 200; ++y)
@@ -759,13 +792,14 @@ void TestControls::bevelStaysUnderWhatItFrames() {
     image->Canvas().Draw(0, 0, red);
     showActive();
 
-    const QImage shot = grabImage(window_.get());
+    QWidget* area = clientWidget();
+    const QImage shot = grabImage(area);
     for (const QPoint p : {QPoint(240, 176), QPoint(599, 375), QPoint(420, 276)})
         QCOMPARE(at(shot, p.x(), p.y()), QColor(Qt::red));
-    QCOMPARE(at(shot, 234, 172), opaque(bevel->palette().color(QPalette::Dark)));
-    QVERIFY(window_->children().indexOf(bevel) < window_->children().indexOf(image));
-    QCOMPARE(window_->childAt(420, 276), image);
-    QCOMPARE(window_->childAt(235, 300), nullptr);
+    QCOMPARE(at(shot, 234, 172), opaque(QtWidget(bevel)->palette().color(QPalette::Dark)));
+    QVERIFY(area->children().indexOf(QtWidget(bevel)) < area->children().indexOf(QtWidget(image)));
+    QCOMPARE(area->childAt(420, 276), QtWidget(image));
+    QCOMPARE(area->childAt(235, 300), nullptr);
 }
 
 // --- TButton ---------------------------------------------------------------------------------
@@ -783,23 +817,23 @@ void TestControls::buttonModalResult_data() {
 void TestControls::buttonModalResult() {
     QFETCH(int, modalResult);
     QFETCH(int, expected);
-    // Deep inside the dialog, as a form's controls are.
-    auto* client = new QWidget(window_.get());
-    client->setGeometry(0, 0, 403, 327);
-    auto* button = new TButton(client, {.Left = 319,
-                                        .Top = 284,
-                                        .Width = 75,
-                                        .Height = 25,
-                                        .Caption = u"OK"_s,
-                                        .ModalResult = modalResult});
-    QCOMPARE(button->geometry(), QRect(319, 284, 75, 25));
+    auto* button = new TButton(client(), {.Left = 319,
+                                          .Top = 284,
+                                          .Width = 75,
+                                          .Height = 25,
+                                          .Caption = u"OK",
+                                          .ModalResult = modalResult});
+    auto* pushButton = QtWidget<QPushButton>(button);
+    QCOMPARE(pushButton->geometry(), QRect(319, 284, 75, 25));
+    QCOMPARE(pushButton->text(), u"OK"_s);
+    QCOMPARE(button->Caption(), u"OK");
     QCOMPARE(button->ModalResult(), modalResult);
-    QTimer::singleShot(0, button, [button] { button->click(); });
-    QTimer::singleShot(200, window_.get(), [this] {
-        if (window_->isVisible())
-            window_->done(99);
+    QTimer::singleShot(0, pushButton, [pushButton] { pushButton->click(); });
+    QTimer::singleShot(200, dialog(), [this] {
+        if (dialog()->isVisible())
+            dialog()->done(99);
     });
-    QCOMPARE(window_->exec(), expected);
+    QCOMPARE(window_->ShowModal(), expected);
 }
 
 void TestControls::enterPressesTheDefaultButton_data() {
@@ -823,27 +857,25 @@ void TestControls::enterPressesTheDefaultButton_data() {
 void TestControls::enterPressesTheDefaultButton() {
     QFETCH(PickFocus, focus);
     QFETCH(int, key);
-    const EnterScene scene{new TButton(window_.get(), {.Left = 319,
-                                                       .Top = 284,
-                                                       .Caption = u"OK"_s,
-                                                       .TabOrder = 0,
-                                                       .Default = true,
-                                                       .ModalResult = mrOk}),
-                           new TButton(window_.get(), {.Left = 200,
-                                                       .Top = 284,
-                                                       .Caption = u"Inny"_s,
-                                                       .TabOrder = 1,
-                                                       .ModalResult = mrCancel}),
-                           new QLineEdit(window_.get())};
+    auto* ok = new TButton(client(), {.Left = 319,
+                                      .Top = 284,
+                                      .Caption = u"OK",
+                                      .TabOrder = 0,
+                                      .Default = true,
+                                      .ModalResult = mrOk});
+    auto* other = new TButton(
+        client(),
+        {.Left = 200, .Top = 284, .Caption = u"Inny", .TabOrder = 1, .ModalResult = mrCancel});
+    const EnterScene scene{QtWidget(ok), QtWidget(other), new QLineEdit(clientWidget())};
     showActive();
-    QVERIFY(scene.ok->Default());
-    QVERIFY(!scene.other->Default());
+    QVERIFY(ok->Default());
+    QVERIFY(!other->Default());
     QWidget* target = focus(scene);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key));
-    QVERIFY(!window_->isVisible());
-    QCOMPARE(window_->result(), int(mrOk));
+    QVERIFY(!dialog()->isVisible());
+    QCOMPARE(dialog()->result(), int(mrOk));
 }
 
 // --- TMemo and TRichEdit: text to read -------------------------------------------------------
@@ -886,20 +918,20 @@ void TestControls::textBoxKeepsItsText_data() {
 void TestControls::textBoxKeepsItsText() {
     QFETCH(MakeTextBox, make);
     QFETCH(QTestEventList, events);
-    new TButton(window_.get(), {.Left = 319,
-                                .Top = 300,
-                                .Caption = u"OK"_s,
-                                .TabOrder = 0,
-                                .Default = true,
-                                .ModalResult = mrOk});
-    const TextBox text = make(window_.get(), kTerms, ssNone);
+    new TButton(client(), {.Left = 319,
+                           .Top = 300,
+                           .Caption = u"OK",
+                           .TabOrder = 0,
+                           .Default = true,
+                           .ModalResult = mrOk});
+    const TextBox text = make(client(), kTerms, ssNone);
     showActive();
     const QString before = text.document->toPlainText();
     QCOMPARE(before, kTerms.join(u'\n'));
     QApplication::clipboard()->setText(u"wklejone"_s);
     text.box->setFocus();
     events.simulate(text.box);
-    QVERIFY(window_->isVisible());
+    QVERIFY(dialog()->isVisible());
     QCOMPARE(text.document->toPlainText(), before);
     QCOMPARE(QApplication::focusWidget(), text.box);
 }
@@ -913,9 +945,9 @@ void TestControls::textBoxSelectsAndCopies_data() {
 
 void TestControls::textBoxSelectsAndCopies() {
     QFETCH(MakeTextBox, make);
-    auto* next = new QLineEdit(window_.get());
+    auto* next = new QLineEdit(clientWidget());
     next->setGeometry(10, 10, 100, 20);
-    const TextBox text = make(window_.get(), kTerms, ssNone);
+    const TextBox text = make(client(), kTerms, ssNone);
     QWidget::setTabOrder(text.box, next);
     showActive();
     text.box->setFocus();
@@ -966,7 +998,7 @@ void TestControls::textBoxScrollBarsAndWrapping() {
     for (int i = 0; i < lines; ++i)
         many << u"Wiersz %1: autor dołożył wszelkich starań, aby program działał poprawnie."_s.arg(
             i);
-    const TextBox text = make(window_.get(), many, bars);
+    const TextBox text = make(client(), many, bars);
     showActive();
     QTRY_COMPARE(text.box->verticalScrollBar()->isVisible(), vertical);
     QVERIFY(!text.box->horizontalScrollBar()->isVisible());
@@ -979,9 +1011,10 @@ void TestControls::textBoxScrollBarsAndWrapping() {
 }
 
 void TestControls::memoBackgroundColour() {
-    auto* plain = new TMemo(window_.get(), {.Left = 10, .Top = 10, .Width = 100, .Height = 60});
-    auto* face = new TMemo(
-        window_.get(), {.Left = 10, .Top = 100, .Width = 100, .Height = 60, .Color = clBtnFace});
+    auto* plain = QtWidget<QPlainTextEdit>(
+        new TMemo(client(), {.Left = 10, .Top = 10, .Width = 100, .Height = 60}));
+    auto* face = QtWidget<QPlainTextEdit>(new TMemo(
+        client(), {.Left = 10, .Top = 100, .Width = 100, .Height = 60, .Color = clBtnFace}));
     showActive();
     const QColor buttonFace = opaque(ToQColor(clBtnFace, face->palette()));
     QVERIFY(buttonFace != opaque(plain->palette().color(QPalette::Base)));
@@ -994,25 +1027,27 @@ void TestControls::memoBackgroundColour() {
 
 void TestControls::imageHasNoPictureUntilCanvas() {
     auto* image = new TImage(
-        window_.get(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+        client(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+    auto* shown = QtWidget<QtImage>(image);
     showActive();
-    QVERIFY(image->Picture().Empty());
-    QCOMPARE(image->Picture().Bitmap(), nullptr);
-    const QImage empty = grabImage(window_.get()).copy(image->geometry());
+    QCOMPARE(image->Bitmap(), nullptr);
+    QVERIFY(image->Stretch());
+    const QImage empty = grabImage(clientWidget()).copy(shown->geometry());
     for (int y = 0; y < empty.height(); ++y)
         for (int x = 0; x < empty.width(); ++x)
             QCOMPARE(at(empty, x, y), kBackground);
 
     TCanvas& canvas = image->Canvas();
-    const TBitmap* bitmap = image->Picture().Bitmap();
+    const TBitmap* bitmap = image->Bitmap();
     QVERIFY(bitmap);
+    QCOMPARE(shown->Bitmap(), bitmap);
     QCOMPARE(&canvas, &image->Canvas());
     QCOMPARE(bitmap->Width(), 360);
     QCOMPARE(bitmap->Height(), 200);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 360; ++x)
             QCOMPARE(bitmap->Pixel(x, y), clWhite);
-    QCOMPARE(at(grabImage(image), 359, 199), QColor(Qt::white));
+    QCOMPARE(at(grabImage(shown), 359, 199), QColor(Qt::white));
 }
 
 namespace {
@@ -1032,7 +1067,8 @@ protected:
 
 void TestControls::imageShowsDrawnBitmapOneToOne() {
     auto* image = new TImage(
-        window_.get(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+        client(), {.Left = 240, .Top = 176, .Width = 360, .Height = 200, .Stretch = true});
+    QWidget* shown = QtWidget(image);
     showActive();
     TBitmap frame;
     frame.SetSize(360, 200);
@@ -1042,42 +1078,41 @@ void TestControls::imageShowsDrawnBitmapOneToOne() {
     image->Canvas(); // the white picture exists and has been shown
     QApplication::processEvents();
     PaintCounter counter;
-    image->installEventFilter(&counter);
+    shown->installEventFilter(&counter);
     image->Canvas().Draw(0, 0, frame);
     QTRY_VERIFY(counter.paints > 0);
 
-    const TBitmap* picture = image->Picture().Bitmap();
-    const QImage shown = grabImage(image);
-    QCOMPARE(shown.size(), QSize(360, 200));
+    const TBitmap* picture = image->Bitmap();
+    const QImage grabbed = grabImage(shown);
+    QCOMPARE(grabbed.size(), QSize(360, 200));
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 360; ++x) {
             QCOMPARE(picture->Pixel(x, y), frame.Pixel(x, y));
-            QCOMPARE(shown.pixel(x, y) & 0xFFFFFFu, frame.Pixel(x, y));
+            QCOMPARE(grabbed.pixel(x, y) & 0xFFFFFFu, frame.Pixel(x, y));
         }
 }
 
+// The compiled-in pictures of this test: red-10x6.png, a red rectangle, and strip.jpg, a 60 x 330
+// gradient crossed by slanting lines.
 void TestControls::imagePlacement_data() {
-    QTest::addColumn<QSize>("picture");
     QTest::addColumn<bool>("stretch");
     QTest::addColumn<QRect>("covered");
-    QTest::newRow("smaller, at the top-left corner") << QSize(10, 6) << false << QRect(0, 0, 10, 6);
-    QTest::newRow("stretched over the control") << QSize(10, 6) << true << QRect(0, 0, 20, 10);
+    QTest::newRow("smaller, at the top-left corner") << false << QRect(0, 0, 10, 6);
+    QTest::newRow("stretched over the control") << true << QRect(0, 0, 20, 10);
 }
 
 void TestControls::imagePlacement() {
-    QFETCH(QSize, picture);
     QFETCH(bool, stretch);
     QFETCH(QRect, covered);
-    QTemporaryDir dir;
-    QImage red(picture, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    const QString path = writePicture(dir, u"red.png"_s, red, "PNG");
-    QVERIFY(!path.isEmpty());
-    auto* image = new TImage(
-        window_.get(),
-        {.Left = 5, .Top = 5, .Width = 20, .Height = 10, .Stretch = stretch, .Picture = path});
-    QCOMPARE(image->Picture().Image().size(), picture);
-    const QImage shown = grabImage(window_.get()).copy(image->geometry());
+    auto* image = new TImage(client(), {.Left = 5,
+                                        .Top = 5,
+                                        .Width = 20,
+                                        .Height = 10,
+                                        .Stretch = stretch,
+                                        .Picture = u"red-10x6.png"});
+    QCOMPARE(QtWidget<QtImage>(image)->Image().size(), QSize(10, 6));
+    QCOMPARE(image->Bitmap(), nullptr);
+    const QImage shown = grabImage(clientWidget()).copy(QtWidget(image)->geometry());
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QColor want = covered.contains(x, y) ? QColor(Qt::red) : kBackground;
@@ -1086,33 +1121,13 @@ void TestControls::imagePlacement() {
 }
 
 void TestControls::imageShowsJpegUnscaledAndClipped() {
-    // A strip one size larger than its control, so its right columns and bottom row fall off.
-    QImage strip(60, 330, QImage::Format_RGB32);
-    QPainter painter(&strip);
-    QLinearGradient gradient(0, 0, 60, 330);
-    gradient.setColorAt(0, QColor(150, 20, 10));
-    gradient.setColorAt(1, QColor(250, 160, 40));
-    painter.fillRect(strip.rect(), gradient);
-    painter.setPen(QColor(255, 230, 120));
-    for (int y = 5; y < 330; y += 23)
-        painter.drawLine(0, y, 59, y + 9);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(strip.save(&buffer, "JPG", 85));
-    QTemporaryDir dir;
-    QFile file(dir.filePath(u"side.jpg"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
-    auto* image =
-        new TImage(window_.get(),
-                   {.Left = 0, .Top = 0, .Width = 57, .Height = 329, .Picture = file.fileName()});
-    QCOMPARE(image->Picture().Image().size(), QSize(60, 330));
-    const QImage decoded = QImage(file.fileName()).convertToFormat(QImage::Format_RGB32);
-    const QImage shown = grabImage(image);
+    // The strip is one size larger than its control, so its right columns and bottom row fall off.
+    auto* image = new TImage(
+        client(), {.Left = 0, .Top = 0, .Width = 57, .Height = 329, .Picture = u"strip.jpg"});
+    QCOMPARE(QtWidget<QtImage>(image)->Image().size(), QSize(60, 330));
+    const QImage decoded = QImage(u":/strip.jpg"_s).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(decoded.size(), QSize(60, 330));
+    const QImage shown = grabImage(QtWidget(image));
     QCOMPARE(shown.size(), QSize(57, 329));
     for (int y = 0; y < 329; ++y)
         for (int x = 0; x < 57; ++x)
@@ -1120,18 +1135,15 @@ void TestControls::imageShowsJpegUnscaledAndClipped() {
 }
 
 void TestControls::imageErrors() {
-    QTemporaryDir dir;
-    QImage small(4, 4, QImage::Format_RGB32);
-    small.fill(Qt::blue);
-    const QString path = writePicture(dir, u"small.png"_s, small, "PNG");
-    auto* loaded = new TImage(window_.get(), {.Width = 10, .Height = 10, .Picture = path});
+    auto* loaded = new TImage(client(), {.Width = 10, .Height = 10, .Picture = u"red-10x6.png"});
     QVERIFY_THROWS_EXCEPTION(Exception, loaded->Canvas());
-    QVERIFY(loaded->Picture().Bitmap() == nullptr);
+    QCOMPARE(loaded->Bitmap(), nullptr);
 
-    const QString missing = dir.filePath(u"missing.jpg"_s);
     QVERIFY_THROWS_EXCEPTION(
-        Exception, new TImage(window_.get(), {.Width = 10, .Height = 10, .Picture = missing}));
-    QCOMPARE(window_->findChildren<TImage*>().size(), 1);
+        Exception, new TImage(client(), {.Width = 10, .Height = 10, .Picture = u"missing.jpg"}));
+    // The control that could not be made has left its parent.
+    QCOMPARE(client()->Controls().size(), std::size_t(1));
+    QCOMPARE(clientWidget()->findChildren<QtImage*>().size(), 1);
 }
 
 QTEST_MAIN(TestControls)

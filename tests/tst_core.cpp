@@ -20,8 +20,11 @@
 #include <string>
 #include <vector>
 
+using Rounding = std::string (*)(const std::string&);
+
 Q_DECLARE_METATYPE(std::string)
 Q_DECLARE_METATYPE(String)
+Q_DECLARE_METATYPE(Rounding)
 
 namespace {
 
@@ -274,20 +277,38 @@ private slots:
         QCOMPARE(RoundScale(scale), rounded);
     }
 
+    // The user's scale variables (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS) rounded.
     void scaleVariables_data() {
-        QTest::addColumn<std::string>("value");
+        QTest::addColumn<Rounding>("round");
+        QTest::addColumn<std::string>("given");
         QTest::addColumn<std::string>("rounded");
-        QTest::newRow("fraction") << std::string("1.5") << std::string("2");
-        QTest::newRow("blanks") << std::string(" 2.4 ") << std::string("2");
-        QTest::newRow("not a number stays") << std::string("big") << std::string("big");
-        QTest::newRow("by screen order") << std::string("2;1.25") << std::string("2;1");
-        QTest::newRow("by name") << std::string("DP-1=2.6;HDMI-1=1.25")
-                                 << std::string("DP-1=3;HDMI-1=1");
+        const Rounding factor = RoundScaleFactor;
+        using S = std::string;
+        QTest::newRow("a quarter more stays 1") << factor << S("1.25") << S("1");
+        QTest::newRow("a half more makes 2") << factor << S("1.5") << S("2");
+        QTest::newRow("whole") << factor << S("2") << S("2");
+        QTest::newRow("2.6 makes 3") << factor << S("2.6") << S("3");
+        QTest::newRow("blanks around") << factor << S(" 2.4 ") << S("2");
+        QTest::newRow("below 1 is 1") << factor << S("0.4") << S("1");
+        QTest::newRow("zero is 1") << factor << S("0") << S("1");
+        QTest::newRow("negative is 1") << factor << S("-2") << S("1");
+        QTest::newRow("absurdly large is bounded") << factor << S("1e300") << S("1000");
+        QTest::newRow("not a number stays") << factor << S("big") << S("big");
+        QTest::newRow("empty stays") << factor << S() << S();
+        const Rounding screens = RoundScreenScaleFactors;
+        QTest::newRow("screens by order") << screens << S("1.5;1.25;3") << S("2;1;3");
+        QTest::newRow("screens by name")
+            << screens << S("DP-1=1.5;HDMI-1=2.6") << S("DP-1=2;HDMI-1=3");
+        QTest::newRow("a screen name with '=' in it") << screens << S("a=b=1.6") << S("a=b=2");
+        QTest::newRow("screen entries without a factor stay")
+            << screens << S("DP-1=;x;2.4") << S("DP-1=;x;2");
+        QTest::newRow("no screens") << screens << S() << S();
     }
     void scaleVariables() {
-        QFETCH(std::string, value);
+        QFETCH(Rounding, round);
+        QFETCH(std::string, given);
         QFETCH(std::string, rounded);
-        QCOMPARE(RoundScreenScaleFactors(value), rounded);
+        QCOMPARE(round(given), rounded);
     }
 
     void charFormatRecord() {

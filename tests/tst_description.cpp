@@ -1,10 +1,13 @@
 // The description dialog: its text read back run by run, and its own formatting steps called on
 // a finished dialog.
+#include "LayerText.h"
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QScrollBar>
 #include <QTest>
+#include <QTextEdit>
 
 #include <optional>
 #include <vector>
@@ -124,9 +127,9 @@ const std::vector<Row>& design() {
         X(u"Start "_s, T, clBlack, fsItalic), // 74
         P(),                                  // 75
         Break(),
-        P(),                                               // 76
-        X(kStronaAutora + u" "_s, T, clBlue, fsUnderline), // 77
-        X(u"."_s),                                         // 78
+        P(),                                                         // 76
+        X(QtString(kStronaAutora) + u" "_s, T, clBlue, fsUnderline), // 77
+        X(u"."_s),                                                   // 78
     };
     return rows;
 }
@@ -145,8 +148,8 @@ std::vector<Char> flatten(const TRichEdit& e) {
             for (int i = paragraph; i < r.Paragraph; ++i)
                 out.push_back({u'\n', r.Attributes});
         paragraph = r.Paragraph;
-        for (QChar c : r.Text)
-            out.push_back({c, r.Attributes});
+        for (char16_t c : r.Text)
+            out.push_back({QChar(c), r.Attributes});
     }
     return out;
 }
@@ -187,6 +190,10 @@ std::optional<std::size_t> matchBlock(const std::vector<Char>& doc, std::size_t 
 
 std::unique_ptr<Tform3> open() {
     return std::make_unique<Tform3>(nullptr);
+}
+
+QTextEdit* textOf(const Tform3& dialog) {
+    return QtWidget<QTextEdit>(dialog.RichEdit1);
 }
 
 // The insertion point's format record, read as the dialog's own vertical-position step reads it.
@@ -245,12 +252,12 @@ private slots:
 
     void punctuationSitsWhereItBelongs() {
         auto dialog = open();
-        const QString text = dialog->RichEdit1->Lines().Text();
+        const QString text = QtString(dialog->RichEdit1->Lines().Text());
         // The black run after "interferencji w czasie" starts with the full stop; the first
         // paragraph's prose ends with a colon and a space before the first equation.
         QVERIFY(text.contains(u"interferencji w czasie. "_s));
         QVERIFY(text.contains(u"równaniami: y"_s));
-        QVERIFY(text.endsWith(kStronaAutora + u" ."_s));
+        QVERIFY(text.endsWith(QtString(kStronaAutora) + u" ."_s));
     }
 
     void fourParagraphsWithoutEmptyLines() {
@@ -258,9 +265,9 @@ private slots:
         const TRichEditStrings& lines = dialog->RichEdit1->Lines();
         QCOMPARE(lines.Count(), 4);
         for (int i = 0; i < 4; ++i)
-            QVERIFY(!lines[i].trimmed().isEmpty());
-        QVERIFY(lines[1].startsWith(u"Można wreszcie obserwować"_s));
-        QVERIFY(lines[3].startsWith(u"Więcej informacji o falach"_s));
+            QVERIFY(!QtString(lines[i]).trimmed().isEmpty());
+        QVERIFY(QtString(lines[1]).startsWith(u"Można wreszcie obserwować"_s));
+        QVERIFY(QtString(lines[3]).startsWith(u"Więcej informacji o falach"_s));
     }
 
     void greekLettersShowAsGreek() {
@@ -268,22 +275,22 @@ private slots:
         QString shown;
         for (const TRichRun& r : dialog->RichEdit1->Runs())
             if (r.Attributes.Name == "Symbol")
-                shown += r.Shown;
+                shown += QtString(r.Shown);
         QCOMPARE(shown, u"ω1ω2φπ/λω ω ππφ"_s);
-        QVERIFY(dialog->RichEdit1->toPlainText().contains(u"k = 2π/λ, a ω częstością"_s));
+        QVERIFY(textOf(*dialog)->toPlainText().contains(u"k = 2π/λ, a ω częstością"_s));
     }
 
     void caretEndsAtTheEndWithNothingSelected() {
         auto dialog = open();
         QCOMPARE(dialog->RichEdit1->SelLength(), 0);
-        QCOMPARE(dialog->RichEdit1->SelStart(), int(dialog->RichEdit1->toPlainText().size()));
+        QCOMPARE(dialog->RichEdit1->SelStart(), int(textOf(*dialog)->toPlainText().size()));
     }
 
     void readingStartsAtTheTop() {
         auto dialog = open();
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        QScrollBar* bar = dialog->RichEdit1->verticalScrollBar();
+        dialog->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(dialog.get())));
+        QScrollBar* bar = textOf(*dialog)->verticalScrollBar();
         // The text is longer than the control, and the view shows its beginning.
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), 0);
@@ -350,9 +357,9 @@ private slots:
             QCOMPARE(e->SelLength(), 0);
 
             const QString digit = QString::number(i);
-            dialog->dopisz(digit);
+            dialog->dopisz(FromQt(digit));
             const TRichRun written = e->Runs().back();
-            QVERIFY(written.Text.endsWith(digit));
+            QVERIFY(QtString(written.Text).endsWith(digit));
             QCOMPARE(written.Attributes.HeightTwips, steps[i].height);
             QCOMPARE(written.Attributes.OffsetTwips, steps[i].offset);
             QCOMPARE(written.Attributes.Name, face.toStdString());
@@ -401,7 +408,7 @@ private slots:
         TRichEdit* e = dialog->RichEdit1;
         for (const Call& c : calls) {
             dialog->kolor(c.color, c.style);
-            dialog->dopisz(u"x"_s);
+            dialog->dopisz(u"x");
             const TRichAttributes a = e->Runs().back().Attributes;
             QCOMPARE(a.Color, c.color);
             QCOMPARE(a.Style, c.style);
@@ -416,20 +423,20 @@ private slots:
         auto dialog = open();
         TRichEdit* e = dialog->RichEdit1;
         const std::vector<TRichRun> before = e->Runs();
-        e->moveCursor(QTextCursor::Start);
+        textOf(*dialog)->moveCursor(QTextCursor::Start);
         dialog->kolor(clRed, fsBold);
-        dialog->dopisz(u"XY"_s);
+        dialog->dopisz(u"XY");
 
         QCOMPARE(e->SelStart(), 2);
         QCOMPARE(e->SelLength(), 0);
         const std::vector<TRichRun> after = e->Runs();
-        QCOMPARE(after.front().Text, u"XY"_s);
+        QCOMPARE(after.front().Text, u"XY");
         QCOMPARE(after.front().Attributes.Color, clRed);
         QCOMPARE(after.front().Attributes.Style, TFontStyles(fsBold));
         QCOMPARE(after.front().Attributes.Name, std::string("Times New Roman"));
         QCOMPARE(after.front().Attributes.HeightTwips, 200);
         QCOMPARE(std::vector<TRichRun>(after.begin() + 1, after.end()), before);
-        QVERIFY(!e->document()->isUndoAvailable());
+        QVERIFY(!textOf(*dialog)->document()->isUndoAvailable());
     }
 };
 

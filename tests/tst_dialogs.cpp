@@ -1,9 +1,14 @@
 // The two help dialogs: what they paint, how they close, and what the keyboard does in them.
 #include "Unit2.h"
 #include "Unit3.h"
+#include "gui/qt/QtBackend.h"
+#include "gui/qt/QtControls.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -19,35 +24,46 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A dialog as a user meets it: the window and the controls the tests reach.
+// A dialog as a user meets it: the window and the widgets of the controls the tests reach.
 struct Dialog {
     std::unique_ptr<TForm> form;
+    QDialog* window;
     QAbstractScrollArea* text; // the memo or the rich text
     QWidget* ok;
-    TImage* side;
+    QtImage* side;
     QWidget* title;    // in bold blue
     QWidget* freeware; // in red
 };
 using Opener = Dialog (*)();
 
+Dialog dialogOf(std::unique_ptr<TForm> form, const TControl* text, const TControl* ok,
+                const TImage* side, const TControl* title, const TControl* freeware) {
+    QDialog* window = QtWidget<QDialog>(form.get());
+    return {std::move(form),
+            window,
+            QtWidget<QAbstractScrollArea>(text),
+            QtWidget(ok),
+            QtWidget<QtImage>(side),
+            QtWidget(title),
+            QtWidget(freeware)};
+}
+
 Dialog about() {
     auto f = std::make_unique<Tform2>(nullptr);
-    Dialog d{nullptr, f->Memo1, f->OKButton, f->Image1, f->StaticText6, f->StaticText8};
-    d.form = std::move(f);
-    return d;
+    const Tform2& c = *f;
+    return dialogOf(std::move(f), c.Memo1, c.OKButton, c.Image1, c.StaticText6, c.StaticText8);
 }
 
 Dialog description() {
     auto f = std::make_unique<Tform3>(nullptr);
-    Dialog d{nullptr, f->RichEdit1, f->OKButton, f->Image2, f->StaticText1, f->StaticText8};
-    d.form = std::move(f);
-    return d;
+    const Tform3& c = *f;
+    return dialogOf(std::move(f), c.RichEdit1, c.OKButton, c.Image2, c.StaticText1, c.StaticText8);
 }
 
 // Shows the dialog modelessly; whether it came up active.
 bool show(const Dialog& d) {
-    d.form->show();
-    return QTest::qWaitForWindowActive(d.form.get());
+    d.form->Show();
+    return QTest::qWaitForWindowActive(d.window);
 }
 
 QString textOf(const Dialog& d) {
@@ -60,12 +76,13 @@ QString textOf(const Dialog& d) {
 constexpr TModalResult kStillOpen = 77;
 
 TModalResult runModal(TForm* dialog, const std::function<void()>& inside) {
-    QTimer::singleShot(0, dialog, [dialog, inside] {
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QDialog* window = QtWidget<QDialog>(dialog);
+    QTimer::singleShot(0, window, [window, inside] {
+        QVERIFY(QTest::qWaitForWindowActive(window));
         inside();
-        QTimer::singleShot(200, dialog, [dialog] {
-            if (dialog->isVisible())
-                dialog->done(kStillOpen);
+        QTimer::singleShot(200, window, [window] {
+            if (window->isVisible())
+                window->done(kStillOpen);
         });
     });
     return dialog->ShowModal();
@@ -138,12 +155,12 @@ private slots:
         QFETCH(QSize, client);
         const Dialog d = open();
         QVERIFY(show(d));
-        QCOMPARE(d.form->Client()->geometry(), QRect(QPoint(0, 0), client));
-        QCOMPARE(d.form->size(), client);
-        QCOMPARE(d.form->minimumSize(), client);
-        QCOMPARE(d.form->maximumSize(), client);
-        QVERIFY(!(d.form->windowFlags() & Qt::WindowMinimizeButtonHint));
-        QVERIFY(!(d.form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(QtWidget(d.form->Client())->geometry(), QRect(QPoint(0, 0), client));
+        QCOMPARE(d.window->size(), client);
+        QCOMPARE(d.window->minimumSize(), client);
+        QCOMPARE(d.window->maximumSize(), client);
+        QVERIFY(!(d.window->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(d.window->windowFlags() & Qt::WindowMaximizeButtonHint));
     }
 
     void titleInBoldBlueAndFreewareInRed_data() { addDialogs(); }
@@ -160,20 +177,21 @@ private slots:
     // any.
     void aboutTermsFitWithoutScrollBars() {
         Tform2 f(nullptr);
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(f.Memo1->Lines().size(), 9);
-        QCOMPARE(f.Memo1->document()->lineCount(), f.Memo1->Lines().size());
-        QVERIFY(f.Memo1->document()->size().height() <= f.Memo1->viewport()->height());
-        QVERIFY(!f.Memo1->verticalScrollBar()->isVisible());
-        QVERIFY(!f.Memo1->horizontalScrollBar()->isVisible());
+        f.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&f)));
+        const auto* memo = QtWidget<QPlainTextEdit>(f.Memo1);
+        QCOMPARE(f.Memo1->Lines().size(), std::size_t(9));
+        QCOMPARE(std::size_t(memo->document()->lineCount()), f.Memo1->Lines().size());
+        QVERIFY(memo->document()->size().height() <= memo->viewport()->height());
+        QVERIFY(!memo->verticalScrollBar()->isVisible());
+        QVERIFY(!memo->horizontalScrollBar()->isVisible());
     }
 
     void sidePictureIsClippedNeverScaled_data() { addDialogs(); }
     void sidePictureIsClippedNeverScaled() {
         QFETCH(Opener, open);
         const Dialog d = open();
-        const QImage picture = d.side->Picture().Image();
+        const QImage picture = d.side->Image();
         QCOMPARE(picture.size(), QSize(60, 330));
         const QImage shown = d.side->grab().toImage();
         QCOMPARE(shown.size(), QSize(57, 329));
@@ -194,7 +212,7 @@ private slots:
              [](const Dialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
              mrOk},
             {"click on OK", [](const Dialog& d) { QTest::mouseClick(d.ok, Qt::LeftButton); }, mrOk},
-            {"close box", [](const Dialog& d) { d.form->close(); }, mrCancel},
+            {"close box", [](const Dialog& d) { d.window->close(); }, mrCancel},
             {"Escape does not close",
              [](const Dialog&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); },
              kStillOpen},
@@ -267,24 +285,27 @@ private slots:
 
     void clickingTheAddressDoesNothing() {
         Tform2 f(nullptr);
+        QWidget* address = QtWidget(f.Label4);
         const TModalResult r = runModal(&f, [&] {
-            QTest::mouseClick(f.Label4, Qt::LeftButton);
-            QTest::mouseDClick(f.Label4, Qt::LeftButton);
+            QTest::mouseClick(address, Qt::LeftButton);
+            QTest::mouseDClick(address, Qt::LeftButton);
         });
         QCOMPARE(r, kStillOpen);
-        QCOMPARE(f.Label4->cursor().shape(), Qt::ArrowCursor);
-        QVERIFY(f.Label4->font().underline());
+        QCOMPARE(address->cursor().shape(), Qt::ArrowCursor);
+        QVERIFY(address->font().underline());
     }
 
     void everyOpeningIsAFreshDialog() {
         auto first = std::make_unique<Tform2>(nullptr);
-        first->Memo1->moveCursor(QTextCursor::End);
-        first->Memo1->moveCursor(QTextCursor::Up, QTextCursor::KeepAnchor);
+        auto* firstMemo = QtWidget<QPlainTextEdit>(first->Memo1);
+        firstMemo->moveCursor(QTextCursor::End);
+        firstMemo->moveCursor(QTextCursor::Up, QTextCursor::KeepAnchor);
         auto second = std::make_unique<Tform2>(nullptr);
-        QVERIFY(first->Memo1->textCursor().hasSelection());
-        QVERIFY(!second->Memo1->textCursor().hasSelection());
-        QCOMPARE(second->Memo1->textCursor().position(), 0);
-        QCOMPARE(second->Memo1->Lines(), first->Memo1->Lines());
+        const auto* secondMemo = QtWidget<QPlainTextEdit>(second->Memo1);
+        QVERIFY(firstMemo->textCursor().hasSelection());
+        QVERIFY(!secondMemo->textCursor().hasSelection());
+        QCOMPARE(secondMemo->textCursor().position(), 0);
+        QCOMPARE(QtStrings(second->Memo1->Lines()), QtStrings(first->Memo1->Lines()));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "gui/Forms.h"
 #include "gui/Menus.h"
 #include "gui/Timer.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,15 +36,15 @@ public:
 
     TimerForm() : TForm(nullptr) {
         MainMenu1 = new TMainMenu(this);
-        Define({.Caption = u"Fale"_s, .ClientWidth = 300, .ClientHeight = 100});
+        Define({.Caption = u"Fale", .ClientWidth = 300, .ClientHeight = 100});
         Timer1 = new RefusedTimer(this, {.Enabled = false, .OnTimer = [](TObject*) {
                                          }});
-        new TMenuItem(MainMenu1, {.Caption = u"Start"_s, .OnClick = [this](TObject*) {
+        new TMenuItem(MainMenu1, {.Caption = u"Start", .OnClick = [this](TObject*) {
                                       log << u"Start"_s;
                                       Timer1->SetEnabled(true);
                                   }});
-        new TMenuItem(MainMenu1, {.Caption = u"Pauza"_s, .OnClick = note(u"Pauza"_s)});
-        new TMenuItem(MainMenu1, {.Caption = u"Koniec"_s, .OnClick = note(u"Koniec"_s)});
+        new TMenuItem(MainMenu1, {.Caption = u"Pauza", .OnClick = note(u"Pauza"_s)});
+        new TMenuItem(MainMenu1, {.Caption = u"Koniec", .OnClick = note(u"Koniec"_s)});
         SetMenu(MainMenu1);
         Loaded();
     }
@@ -74,8 +75,9 @@ class TestErrorBox : public QObject {
 private slots:
     void keyboardReturnsToWindowAfterBox() {
         TimerForm f;
+        QWidget* const window = QtWidget(&f);
         f.Show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(window));
 
         // The user reads the box and presses Enter on it.
         QString shown;
@@ -96,7 +98,7 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
 
         // At once: no click, no waiting for a window manager.
-        QCOMPARE(QApplication::activeWindow(), &f);
+        QCOMPARE(QApplication::activeWindow(), window);
         QVERIFY2(altKey('P'), "the keyboard went nowhere after the box closed");
         QVERIFY2(altKey('K'), "the keyboard went nowhere after Pauza");
         QCOMPARE(f.log, (QStringList{u"Start"_s, u"Pauza"_s, u"Koniec"_s}));

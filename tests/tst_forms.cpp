@@ -2,9 +2,10 @@
 #include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Menus.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -23,11 +24,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLineEdit* edit(QWidget* parent, int tabOrder, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromUtf8(name));
-    e->setProperty(kTabOrderProperty, tabOrder);
-    return e;
+// A control of the test's own around any widget, which the window then treats as it treats the
+// back end's controls.
+class Wrapped : public TControl {
+public:
+    Wrapped(TWinControl* parent, QWidget* widget, int tabOrder)
+        : TControl(parent, 0, 0, 0, 0, tabOrder) {
+        TBackend::Attach(this, widget);
+    }
+};
+
+template <class W> W* control(TWinControl* parent, int tabOrder, const char* name) {
+    auto* w = new W(QtWidget(parent));
+    w->setObjectName(QString::fromUtf8(name));
+    new Wrapped(parent, w, tabOrder);
+    return w;
+}
+
+QLineEdit* edit(TWinControl* parent, int tabOrder, const char* name) {
+    return control<QLineEdit>(parent, tabOrder, name);
 }
 
 // --- CreateForm: what the constructor sees of the variable --------------------------------------
@@ -41,9 +56,9 @@ class FirstForm : public TForm {
 public:
     FirstForm* variableInConstructor = nullptr;
     FirstForm* variableInOnCreate = nullptr;
-    explicit FirstForm(QWidget* owner) : TForm(owner) {
+    explicit FirstForm(TComponent* owner) : TForm(owner) {
         variableInConstructor = gFirst;
-        Define({.Caption = u"first"_s,
+        Define({.Caption = u"first",
                 .ClientWidth = 120,
                 .ClientHeight = 80,
                 .OnCreate = [this](TObject*) {
@@ -55,7 +70,7 @@ public:
 
 class SecondForm : public TForm {
 public:
-    explicit SecondForm(QWidget* owner) : TForm(owner) { Loaded(); }
+    explicit SecondForm(TComponent* owner) : TForm(owner) { Loaded(); }
 };
 
 class ThrowingForm;
@@ -64,7 +79,7 @@ bool throwingSawVariable = false;
 
 class ThrowingForm : public TForm {
 public:
-    explicit ThrowingForm(QWidget* owner) : TForm(owner) {
+    explicit ThrowingForm(TComponent* owner) : TForm(owner) {
         throwingSawVariable = gThrowing == this;
         edit(Client(), 0, "half-built");
         throw Exception("window definition unreadable");
@@ -84,7 +99,7 @@ public:
     QWidget* panel;
     QLineEdit* panelPart1;
     QLineEdit* panelPart2;
-    QLabel* label;
+    TLabel* label;
     // What the creation handler found.
     int editsAtCreate = -1;
     bool constructorReturnedAtCreate = true;
@@ -93,25 +108,24 @@ public:
     TMainMenu* menu = nullptr;
 
     explicit ControlsForm(bool withMenu = false) : TForm(nullptr) {
-        Define({.Caption = u"controls"_s,
+        Define({.Caption = u"controls",
                 .ClientWidth = 300,
                 .ClientHeight = 200,
                 .OnCreate = [this](TObject* sender) {
                     QCOMPARE(sender, static_cast<TObject*>(this));
-                    editsAtCreate = int(Client()->findChildren<QLineEdit*>().size());
+                    editsAtCreate = int(QtWidget(Client())->findChildren<QLineEdit*>().size());
                     constructorReturnedAtCreate = constructorReturned;
                 }});
         if (withMenu) {
             menu = new TMainMenu(this);
-            new TMenuItem(menu, {.Caption = u"Start"_s});
-            new TMenuItem(menu, {.Caption = u"Koniec"_s});
+            new TMenuItem(menu, {.Caption = u"Start"});
+            new TMenuItem(menu, {.Caption = u"Koniec"});
             SetMenu(menu);
         }
         // Created in an order unlike the tab order, and such that Qt's own chain (creation
         // order) gets every step wrong. A panel that takes no focus itself and names no proxy:
         // Tab visits its parts.
-        panel = new QWidget(Client());
-        panel->setProperty(kTabOrderProperty, 2);
+        panel = control<QWidget>(Client(), 2, "panel");
         panelPart1 = new QLineEdit(panel);
         panelPart1->setObjectName(u"panelPart1"_s);
         panelPart2 = new QLineEdit(panel);
@@ -120,14 +134,12 @@ public:
         a = edit(Client(), 4, "a");
         // A control made of parts, which takes the focus through one of them though it cannot
         // take the focus itself.
-        compound = new QWidget(Client());
-        compound->setProperty(kTabOrderProperty, 1);
+        compound = control<QWidget>(Client(), 1, "compound");
         compoundPart = new QLineEdit(compound);
         compoundPart->setObjectName(u"compoundPart"_s);
         compound->setFocusProxy(compoundPart);
         b = edit(Client(), 0, "b");
-        label = new QLabel(u"label"_s, Client());
-        label->setProperty(kTabOrderProperty, -1);
+        label = new TLabel(Client(), {.Caption = u"label"});
         outOfOrder = edit(Client(), -1, "outOfOrder");
         Loaded();
         constructorReturned = true;
@@ -135,7 +147,7 @@ public:
 };
 
 // Closes the shown dialog one way or another.
-using Closing = std::function<void(TForm* dialog, QPushButton* ok)>;
+using Closing = std::function<void(QDialog* dialog, QPushButton* ok)>;
 constexpr TModalResult kStillOpen = 77;
 
 } // namespace
@@ -219,26 +231,27 @@ void TestForms::clientArea_data() {
 void TestForms::clientArea() {
     QFETCH(bool, withMenu);
     auto f = std::make_unique<ControlsForm>(withMenu);
+    QDialog* const window = QtWidget<QDialog>(f.get());
     f->Show();
-    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
 
-    TMainMenu* const mainMenu = f->menu;
-    const int barHeight = mainMenu ? mainMenu->Bar()->height() : 0;
-    if (mainMenu) {
+    QMenuBar* const bar = f->menu ? QtMenuBar(f->menu) : nullptr;
+    const int barHeight = bar ? bar->height() : 0;
+    if (bar) {
         QVERIFY(barHeight > 0);
-        QCOMPARE(mainMenu->Bar()->parentWidget(), static_cast<QWidget*>(f.get()));
-        QCOMPARE(mainMenu->Bar()->geometry(), QRect(0, 0, 300, barHeight));
-        QVERIFY(mainMenu->Bar()->isVisible());
+        QCOMPARE(bar->parentWidget(), static_cast<QWidget*>(window));
+        QCOMPARE(bar->geometry(), QRect(0, 0, 300, barHeight));
+        QVERIFY(bar->isVisible());
     }
-    QCOMPARE(f->Client()->geometry(), QRect(0, barHeight, 300, 200));
-    QCOMPARE(f->size(), QSize(300, 200 + barHeight));
+    QCOMPARE(QtWidget(f->Client())->geometry(), QRect(0, barHeight, 300, 200));
+    QCOMPARE(window->size(), QSize(300, 200 + barHeight));
     // Fixed: the window cannot be made larger or smaller.
-    QCOMPARE(f->minimumSize(), f->size());
-    QCOMPARE(f->maximumSize(), f->size());
-    f->resize(500, 400);
-    QCOMPARE(f->size(), QSize(300, 200 + barHeight));
+    QCOMPARE(window->minimumSize(), window->size());
+    QCOMPARE(window->maximumSize(), window->size());
+    window->resize(500, 400);
+    QCOMPARE(window->size(), QSize(300, 200 + barHeight));
     // A control at (0, 0) of the client area sits just below the bar.
-    QCOMPARE(f->b->mapTo(f.get(), QPoint(0, 0)), QPoint(0, barHeight));
+    QCOMPARE(f->b->mapTo(window, QPoint(0, 0)), QPoint(0, barHeight));
 }
 
 void TestForms::borderIcons_data() {
@@ -256,7 +269,7 @@ void TestForms::borderIcons() {
     QFETCH(bool, minimize);
     TForm f(nullptr);
     f.Define({.ClientWidth = 100, .ClientHeight = 50, .BorderIcons = icons});
-    const Qt::WindowFlags flags = f.windowFlags();
+    const Qt::WindowFlags flags = QtWidget(&f)->windowFlags();
     QCOMPARE(flags.testFlag(Qt::WindowCloseButtonHint), close);
     QCOMPARE(flags.testFlag(Qt::WindowSystemMenuHint), close);
     QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimize);
@@ -273,16 +286,17 @@ void TestForms::screenCenter() {
     // An owned window too is centred on the screen, not over its owner.
     auto* f = new TForm(owner.get());
     f->Define({.ClientWidth = 333, .ClientHeight = 111, .Position = poScreenCenter});
-    const QRect screen = f->screen()->geometry();
+    QWidget* const window = QtWidget(f);
+    const QRect screen = window->screen()->geometry();
     for (int round = 0; round < 2; ++round) {
         f->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(f));
-        const QPoint off = f->frameGeometry().center() - screen.center();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QPoint off = window->frameGeometry().center() - screen.center();
         QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
                  qPrintable(u"off by %1, %2"_s.arg(off.x()).arg(off.y())));
         // Moved and shown again: centred again.
-        f->hide();
-        f->move(3, 4);
+        window->hide();
+        window->move(3, 4);
     }
 }
 
@@ -293,18 +307,18 @@ void TestForms::showActivatesShownWindow() {
     second.Define({.ClientWidth = 100, .ClientHeight = 50});
     first.Show();
     second.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&second));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&second)));
     // Shown again while visible behind another window: to the front, and active.
     first.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&first));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&first)));
 }
 
 void TestForms::tabOrderAndInitialFocus() {
     ControlsForm f;
     // Before the window is shown, the first control in tab order is waiting for the focus.
-    QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.b));
+    QCOMPARE(QtWidget(&f)->focusWidget(), static_cast<QWidget*>(f.b));
     f.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&f)));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.b));
 
     const QList<QWidget*> forward = {f.compoundPart, f.panelPart1, f.panelPart2, f.c, f.a, f.b,
@@ -327,16 +341,17 @@ void TestForms::showModal_data() {
     QTest::addColumn<Closing>("closing");
     QTest::addColumn<int>("result");
     QTest::newRow("button with modal result")
-        << Closing([](TForm*, QPushButton* ok) { QTest::mouseClick(ok, Qt::LeftButton); }) << mrOk;
-    QTest::newRow("done(mrOk)") << Closing([](TForm* d, QPushButton*) { d->done(mrOk); }) << mrOk;
-    QTest::newRow("close box") << Closing([](TForm* d, QPushButton*) { d->close(); }) << mrCancel;
-    QTest::newRow("Enter presses the default button") << Closing([](TForm* d, QPushButton* ok) {
+        << Closing([](QDialog*, QPushButton* ok) { QTest::mouseClick(ok, Qt::LeftButton); })
+        << mrOk;
+    QTest::newRow("done(mrOk)") << Closing([](QDialog* d, QPushButton*) { d->done(mrOk); }) << mrOk;
+    QTest::newRow("close box") << Closing([](QDialog* d, QPushButton*) { d->close(); }) << mrCancel;
+    QTest::newRow("Enter presses the default button") << Closing([](QDialog* d, QPushButton* ok) {
         ok->setDefault(true);
         QTest::keyClick(d, Qt::Key_Return);
     }) << mrOk;
     // Neither on the window nor on its button; the dialog is then closed with a result of its
     // own, which shows it was still open.
-    QTest::newRow("Escape does not close") << Closing([](TForm* d, QPushButton* ok) {
+    QTest::newRow("Escape does not close") << Closing([](QDialog* d, QPushButton* ok) {
         QTest::keyClick(d, Qt::Key_Escape);
         QTest::keyClick(ok, Qt::Key_Escape);
         if (d->isVisible())
@@ -350,31 +365,30 @@ void TestForms::showModal() {
 
     auto owner = std::make_unique<ControlsForm>();
     owner->Show();
-    QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(owner.get())));
     auto* dialog = new TForm(owner.get());
-    dialog->Define({.Caption = u"dialog"_s,
+    dialog->Define({.Caption = u"dialog",
                     .ClientWidth = 200,
                     .ClientHeight = 100,
                     .BorderIcons = biSystemMenu,
                     .Position = poScreenCenter});
-    auto* ok = new QPushButton(u"OK"_s, dialog->Client());
-    ok->setProperty(kTabOrderProperty, 0);
-    QObject::connect(ok, &QPushButton::clicked, ok,
-                     [ok] { qobject_cast<QDialog*>(ok->window())->done(mrOk); });
+    auto* ok = QtWidget<QPushButton>(
+        new TButton(dialog->Client(), {.Caption = u"OK", .TabOrder = 0, .ModalResult = mrOk}));
+    QDialog* const window = QtWidget<QDialog>(dialog);
 
     bool modal = false;
-    QTimer::singleShot(0, dialog, [&] {
-        modal = QApplication::activeModalWidget() == dialog;
-        closing(dialog, ok);
+    QTimer::singleShot(0, window, [&] {
+        modal = QApplication::activeModalWidget() == window;
+        closing(window, ok);
     });
     // Ends a dialog that would otherwise stay open, so that a failure cannot hang the test.
-    QTimer::singleShot(10000, dialog, [dialog] { dialog->done(99); });
+    QTimer::singleShot(10000, window, [window] { window->done(99); });
 
     QCOMPARE(dialog->ShowModal(), result);
     QVERIFY(modal);
-    QVERIFY(!dialog->isVisible());
+    QVERIFY(!window->isVisible());
     // The keyboard goes back to the window that had it.
-    QVERIFY(QTest::qWaitForWindowActive(owner.get()));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(owner.get())));
     dialog->Free();
 }
 
@@ -396,7 +410,7 @@ void TestForms::callHandler() {
     QFETCH(std::function<void()>, body);
     QFETCH(QStringList, reports);
     TObject* seen = nullptr;
-    QObject sender;
+    TObject sender;
     CallHandler(
         [&](TObject* s) {
             seen = s;
@@ -425,7 +439,7 @@ void TestForms::onCreateErrorIsReported() {
 }
 
 void TestForms::defaultErrorBox() {
-    TApplication::SetExceptionReporter({});
+    SetExceptionReporter({});
     QString text;
     QString title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -443,7 +457,7 @@ void TestForms::defaultErrorBox() {
         if (QWidget* w = QApplication::activeModalWidget())
             w->close();
     });
-    TApplication::HandleException(Exception("Błąd ramki"));
+    HandleException(Exception("Błąd ramki"));
     QCOMPARE(text, u"Błąd ramki"_s);
     QCOMPARE(title, QCoreApplication::applicationName());
     QCOMPARE(title, u"tst_forms"_s);
@@ -452,7 +466,7 @@ void TestForms::defaultErrorBox() {
 
 void TestForms::freeDestroysAtOnce() {
     auto* f = new ControlsForm;
-    QPointer<TForm> form = f;
+    QPointer<QWidget> form = QtWidget(f);
     QPointer<QLineEdit> control = f->a;
     f->Show();
     f->Free();

@@ -8,6 +8,8 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Wykres.h"
+#include "gui/qt/QtBackend.h"
+#include "gui/qt/QtControls.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,10 +22,16 @@
 #include <set>
 
 using namespace Qt::StringLiterals;
+using namespace symulacja;
 
 namespace {
 
 constexpr double kKrok = 0.31415;
+
+// The main window as Qt shows it.
+QWidget* window() {
+    return QtWidget(Form1);
+}
 
 int frames() {
     return qRound(t / kKrok);
@@ -109,7 +117,7 @@ private:
 int differingFromModel(const Nastawy& n, int count) {
     Wykres expected;
     klatki(expected, n, count);
-    const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
+    const TBitmap* shown = Form1->wykres1->Bitmap();
     if (!shown || shown->Width() != expected.obraz.Width() ||
         shown->Height() != expected.obraz.Height())
         return -1;
@@ -123,10 +131,10 @@ int differingFromModel(const Nastawy& n, int count) {
 // The dialog variable a help command fills while its dialog is open.
 using Which = QWidget* (*)();
 QWidget* opisProgramu() {
-    return form3;
+    return QtWidget(form3);
 }
 QWidget* oProgramie() {
-    return form2;
+    return QtWidget(form2);
 }
 using Command = void (TForm1::*)(TObject*);
 
@@ -142,7 +150,7 @@ private slots:
     void init() {
         TModelFal::odNowa();
         Application->CreateForm(Form1);
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
     }
     void cleanup() {
         delete Form1;
@@ -151,19 +159,20 @@ private slots:
 
     void stateAtStart() {
         // A fixed window, with the controls' area below the menu bar.
-        QCOMPARE(Form1->Client()->size(), QSize(632, 434));
-        QVERIFY(Form1->Client()->y() > 0);
-        QCOMPARE(Form1->Client()->geometry().bottom(), Form1->height() - 1);
-        QCOMPARE(Form1->minimumSize(), Form1->size());
-        QCOMPARE(Form1->maximumSize(), Form1->size());
-        QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
+        const QWidget* client = QtWidget(Form1->Client());
+        QCOMPARE(client->size(), QSize(632, 434));
+        QVERIFY(client->y() > 0);
+        QCOMPARE(client->geometry().bottom(), window()->height() - 1);
+        QCOMPARE(window()->minimumSize(), window()->size());
+        QCOMPARE(window()->maximumSize(), window()->size());
+        QVERIFY(!(window()->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(window()->windowFlags() & Qt::WindowMinimizeButtonHint);
 
         // Stopped, with nothing drawn: the plot has no picture of its own before the first tick.
         QVERIFY(!Form1->Timer1->Enabled());
         QVERIFY(!Form1->Timer1->Armed());
         QCOMPARE(Form1->Timer1->Interval(), 1000);
-        QVERIFY(Form1->wykres1->Picture().Empty());
+        QVERIFY((Form1->wykres1->Bitmap() == nullptr));
         QCOMPARE(frames(), 0);
 
         // The controls as a frame reads them: sliders at the left, same direction, all curves.
@@ -174,10 +183,12 @@ private slots:
     }
 
     void focusStartsOnThePhaseSliderAndTabsInOrder() {
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QCOMPARE(QApplication::focusWidget(), Form1->suwak1);
-        const QList<QWidget*> expected = {Form1->kierunek1->Button(0), Form1->suwak2, Form1->suwak3,
-                                          Form1->opcje1->Button(4), Form1->suwak1};
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QCOMPARE(QApplication::focusWidget(), QtWidget(Form1->suwak1));
+        const QList<QWidget*> expected = {QtWidget<QtRadioGroup>(Form1->kierunek1)->Button(0),
+                                          QtWidget(Form1->suwak2), QtWidget(Form1->suwak3),
+                                          QtWidget<QtRadioGroup>(Form1->opcje1)->Button(4),
+                                          QtWidget(Form1->suwak1)};
         for (QWidget* next : expected) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
@@ -205,14 +216,14 @@ private slots:
         QFETCH(bool, runningBefore);
         QFETCH(bool, runningAfter);
         QFETCH(Which, opens);
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QVERIFY(QTest::qWaitForWindowActive(window()));
         if (runningBefore)
             Form1->Start1Click(nullptr);
         bool opened = false;
         if (opens)
             whenModal([&](QDialog* dialog) { opened = dialog == opens(); });
 
-        QTest::keyClick(Form1, Qt::Key(barKey), Qt::AltModifier);
+        QTest::keyClick(window(), Qt::Key(barKey), Qt::AltModifier);
         if (dropDownKey) {
             QWidget* dropDown = QApplication::activePopupWidget();
             QVERIFY2(dropDown, "no drop-down open");
@@ -264,7 +275,7 @@ private slots:
         QCOMPARE(Form1->Timer1->Interval(), 1000);
         QTest::qWait(1200);
         QCOMPARE(frames(), 0);
-        QVERIFY(Form1->wykres1->Picture().Empty());
+        QVERIFY((Form1->wykres1->Bitmap() == nullptr));
         // A later Start waits the whole second again.
         QVERIFY(startArmsAfresh(1000));
     }
@@ -293,13 +304,13 @@ private slots:
         QVERIFY(!Form1->Timer1->Enabled());
         QCOMPARE(Form1->Timer1->Interval(), 30);
         const double tPaused = t;
-        const auto picture = kolory(*Form1->wykres1->Picture().Bitmap());
+        const auto picture = kolory(*Form1->wykres1->Bitmap());
         QTest::qWait(300);
         QCOMPARE(t, tPaused);
         // Pauza again changes nothing.
         Form1->Stop1Click(nullptr);
         QVERIFY(!Form1->Timer1->Armed());
-        QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), picture);
+        QCOMPARE(kolory(*Form1->wykres1->Bitmap()), picture);
         // Start: the next frame a period later, one step on from where the motion stood.
         const FirstFrame next;
         QVERIFY(startArmsAfresh(30));
@@ -333,32 +344,32 @@ private slots:
         Form1->rysuj();
         QCOMPARE(differingFromModel({faza, amplituda, czestotliwosc, kierunek, opcje}, 2), 0);
         // The plot shows its picture 1:1.
-        const QImage onScreen = Form1->wykres1->grab().toImage();
+        const QImage onScreen = QtWidget(Form1->wykres1)->grab().toImage();
         QCOMPARE(onScreen.size(), QSize(360, 200));
-        const TBitmap* shown = Form1->wykres1->Picture().Bitmap();
+        const TBitmap* shown = Form1->wykres1->Bitmap();
         for (QPoint p : {QPoint(0, 100), QPoint(180, 50), QPoint(359, 199)})
             QCOMPARE(onScreen.pixel(p) & 0xFFFFFFu, shown->Pixel(p.x(), p.y()));
     }
 
     void changesShowOnlyAtTheNextTick() {
         // Stopped: a slider moved by the keyboard changes nothing on screen.
-        Form1->suwak1->setFocus();
-        QTest::keyClick(Form1->suwak1, Qt::Key_Right);
+        QtWidget(Form1->suwak1)->setFocus();
+        QTest::keyClick(QtWidget(Form1->suwak1), Qt::Key_Right);
         QCOMPARE(Form1->suwak1->Position(), 1);
-        QVERIFY(Form1->wykres1->Picture().Empty());
+        QVERIFY((Form1->wykres1->Bitmap() == nullptr));
 
         Form1->Start1Click(nullptr);
         QVERIFY(waitFor([] { return frames() >= 1; }, 10000));
         Form1->Stop1Click(nullptr);
-        const std::set<TColor> before = kolory(*Form1->wykres1->Picture().Bitmap());
+        const std::set<TColor> before = kolory(*Form1->wykres1->Bitmap());
         QVERIFY(before.count(clBlue) && before.count(clGreen) && before.count(clRed));
         Form1->opcje1->SetItemIndex(3);
         QTest::qWait(100);
-        QCOMPARE(kolory(*Form1->wykres1->Picture().Bitmap()), before);
+        QCOMPARE(kolory(*Form1->wykres1->Bitmap()), before);
         Form1->Start1Click(nullptr);
         const int seen = frames();
         QVERIFY(waitFor([&] { return frames() > seen; }, 10000));
-        const std::set<TColor> after = kolory(*Form1->wykres1->Picture().Bitmap());
+        const std::set<TColor> after = kolory(*Form1->wykres1->Bitmap());
         QVERIFY(after.count(clRed) && !after.count(clBlue) && !after.count(clGreen));
     }
 

@@ -2,6 +2,7 @@
 #include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Menus.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,33 +33,33 @@ public:
     TMenuItem* turtle;   // W: Polish letters are not A-Z
 
     MenuForm() : TForm(nullptr) {
-        Define({.Caption = u"menu"_s, .ClientWidth = 400, .ClientHeight = 100});
+        Define({.Caption = u"menu", .ClientWidth = 400, .ClientHeight = 100});
         menu = new TMainMenu(this);
-        start = new TMenuItem(menu, {.Caption = u"Start"_s, .OnClick = note()});
-        stop = new TMenuItem(menu, {.Caption = u"Stop"_s, .OnClick = note()});
-        twoWaves = new TMenuItem(menu, {.Caption = u"2 fale"_s, .OnClick = note()});
-        ts = new TMenuItem(menu, {.Caption = u"ts"_s, .OnClick = note()});
-        help = new TMenuItem(menu, {.Caption = u"Pomoc"_s, .OnClick = note()});
-        about = new TMenuItem(help, {.Caption = u"Opis"_s, .OnClick = note()});
-        aboutApp = new TMenuItem(help, {.Caption = u"o programie"_s, .OnClick = note()});
-        restart = new TMenuItem(help, {.Caption = u"Start"_s, .OnClick = note()});
-        rAndD = new TMenuItem(help, {.Caption = u"R&D"_s, .OnClick = note()});
-        turtle = new TMenuItem(help, {.Caption = u"Żółw"_s, .OnClick = note()});
+        start = new TMenuItem(menu, {.Caption = u"Start", .OnClick = note()});
+        stop = new TMenuItem(menu, {.Caption = u"Stop", .OnClick = note()});
+        twoWaves = new TMenuItem(menu, {.Caption = u"2 fale", .OnClick = note()});
+        ts = new TMenuItem(menu, {.Caption = u"ts", .OnClick = note()});
+        help = new TMenuItem(menu, {.Caption = u"Pomoc", .OnClick = note()});
+        about = new TMenuItem(help, {.Caption = u"Opis", .OnClick = note()});
+        aboutApp = new TMenuItem(help, {.Caption = u"o programie", .OnClick = note()});
+        restart = new TMenuItem(help, {.Caption = u"Start", .OnClick = note()});
+        rAndD = new TMenuItem(help, {.Caption = u"R&D", .OnClick = note()});
+        turtle = new TMenuItem(help, {.Caption = u"Żółw", .OnClick = note()});
         SetMenu(menu);
         Loaded();
     }
 
     // Where the item shows: the bar, or its parent's drop-down.
     QWidget* Level(TMenuItem* item) const {
-        if (auto* parent = qobject_cast<TMenuItem*>(item->parent()))
-            return parent->Action()->menu();
-        return menu->Bar();
+        if (TMenuItem* parent = item->Parent())
+            return QtAction(parent)->menu();
+        return QtMenuBar(menu);
     }
 
 private:
     TNotifyEvent note() {
         return [this](TObject* sender) {
-            log.append(qobject_cast<TMenuItem*>(sender));
+            log.append(dynamic_cast<TMenuItem*>(sender));
         };
     }
 };
@@ -76,8 +77,8 @@ QList<TMenuItem*> itemsOf(const MenuForm& f, const Items& items) {
 QPoint centreOf(const MenuForm& f, TMenuItem* item) {
     QWidget* level = f.Level(item);
     if (auto* bar = qobject_cast<QMenuBar*>(level))
-        return bar->actionGeometry(item->Action()).center();
-    return qobject_cast<QMenu*>(level)->actionGeometry(item->Action()).center();
+        return bar->actionGeometry(QtAction(item)).center();
+    return qobject_cast<QMenu*>(level)->actionGeometry(QtAction(item)).center();
 }
 
 // Closes whatever drop-down is still open, so that one test's menu cannot catch the next one's
@@ -138,8 +139,8 @@ void TestMenus::mnemonics() {
     QFETCH(QChar, key);
     QFETCH(QString, text);
     MenuForm f;
-    QCOMPARE((f.*item)->Mnemonic(), key);
-    QCOMPARE((f.*item)->Action()->text(), text);
+    QCOMPARE(QChar((f.*item)->Mnemonic()), key);
+    QCOMPARE(QtAction(f.*item)->text(), text);
     // What Qt makes of the text is the key reported.
     const QKeySequence seq = QKeySequence::mnemonic(text);
     QCOMPARE(seq.isEmpty(), key.isNull());
@@ -182,14 +183,14 @@ void TestMenus::keyboard() {
 
     MenuForm f;
     f.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&f)));
     for (QKeyCombination key : keys) {
         QWidget* popup = QApplication::activePopupWidget();
-        QTest::keyClick(popup ? popup : &f, key.key(), key.keyboardModifiers());
+        QTest::keyClick(popup ? popup : QtWidget(&f), key.key(), key.keyboardModifiers());
         QTest::qWait(150); // lets the bar's item come back up after a command
     }
     QCOMPARE(f.log, itemsOf(f, ran));
-    QWidget* const dropDown = open ? (f.*open)->Action()->menu() : nullptr;
+    QWidget* const dropDown = open ? QtAction(f.*open)->menu() : nullptr;
     QCOMPARE(QApplication::activePopupWidget(), dropDown);
 }
 
@@ -210,7 +211,7 @@ void TestMenus::mouse() {
 
     MenuForm f;
     f.Show();
-    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&f)));
     for (TMenuItem* item : itemsOf(f, clicks)) {
         QWidget* level = f.Level(item);
         QTRY_VERIFY(level->isVisible());
@@ -227,10 +228,10 @@ void TestMenus::throwingHandlerIsReported() {
         throw EOutOfResources("Not enough timers available");
     };
     f.Show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+    QVERIFY(QTest::qWaitForWindowActive(QtWidget(&f)));
+    QTest::keyClick(QtWidget(&f), Qt::Key_S, Qt::AltModifier);
     QTest::qWait(150);
-    QTest::keyClick(&f, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(QtWidget(&f), Qt::Key_T, Qt::AltModifier);
     QCOMPARE(errors_->Texts(), QStringList{u"Not enough timers available"_s});
     // The program goes on: the next command runs.
     QCOMPARE(f.log, QList<TMenuItem*>{f.stop});

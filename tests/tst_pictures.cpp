@@ -22,7 +22,7 @@ QByteArray readResource(const QString& path) {
 }
 
 quint16 bigEndian16(const QByteArray& data, qsizetype at) {
-    return qFromBigEndian<quint16>(reinterpret_cast<const uchar*>(data.constData() + at));
+    return quint16(quint8(data.at(at)) << 8 | quint8(data.at(at + 1)));
 }
 
 // Checks the header of a JPEG file for what every reader, old ones included, copes with: a

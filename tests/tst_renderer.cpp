@@ -6,6 +6,8 @@
 #include <climits>
 #include <set>
 
+using symulacja::klatka;
+
 namespace {
 
 bool kolumnaSiatki(int x) {

@@ -3,8 +3,11 @@
 // where the text shows when the control first appears. What it shares with the memo (text that
 // can be selected and copied but not changed, Enter, scroll bars, wrapping) is driven in
 // tst_controls.
+#include "LayerText.h"
 #include "gui/Classes.h"
+#include "gui/Forms.h"
 #include "gui/RichEdit.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <cmath>
@@ -25,16 +29,17 @@ using namespace Qt::StringLiterals;
 
 char* toString(const TRichRun& r) {
     const TRichAttributes& a = r.Attributes;
-    return qstrdup(u"{\"%1\" shown \"%2\", %3/%4, colour %5, style %6, %7 tw, offset %8 tw, "
-                   u"paragraph %9}"_s.arg(r.Text, r.Shown, QString::fromStdString(a.Name))
-                       .arg(a.Charset)
-                       .arg(a.Color, 6, 16, QLatin1Char('0'))
-                       .arg(a.Style)
-                       .arg(a.HeightTwips)
-                       .arg(a.OffsetTwips)
-                       .arg(r.Paragraph)
-                       .toUtf8()
-                       .constData());
+    return qstrdup(
+        u"{\"%1\" shown \"%2\", %3/%4, colour %5, style %6, %7 tw, offset %8 tw, "
+        u"paragraph %9}"_s.arg(QtString(r.Text), QtString(r.Shown), QString::fromStdString(a.Name))
+            .arg(a.Charset)
+            .arg(a.Color, 6, 16, QLatin1Char('0'))
+            .arg(a.Style)
+            .arg(a.HeightTwips)
+            .arg(a.OffsetTwips)
+            .arg(r.Paragraph)
+            .toUtf8()
+            .constData());
 }
 
 namespace {
@@ -49,24 +54,28 @@ const TRichAttributes kBase{.Name = "Times New Roman",
                             .HeightTwips = 200,
                             .OffsetTwips = 0};
 
-// The control as a description pane holds it, on a parent of its own.
+// The control as a description pane holds it, in a window of its own.
 struct Pane {
-    Pane() : parent(std::make_unique<QWidget>()) {
-        parent->resize(432, 329);
-        edit = new TRichEdit(parent.get(), {.Left = 64,
-                                            .Top = 104,
-                                            .Width = 361,
-                                            .Height = 185,
-                                            .Font = kTimes13,
-                                            .ScrollBars = ssVertical,
-                                            .TabOrder = 1});
+    Pane() : form(std::make_unique<TForm>(nullptr)) {
+        form->Define({.ClientWidth = 432, .ClientHeight = 329});
+        edit = new TRichEdit(form->Client(), {.Left = 64,
+                                              .Top = 104,
+                                              .Width = 361,
+                                              .Height = 185,
+                                              .Font = kTimes13,
+                                              .ScrollBars = ssVertical,
+                                              .TabOrder = 1});
+        widget = QtWidget<QTextEdit>(edit);
     }
     bool show() {
-        parent->show();
-        return QTest::qWaitForWindowExposed(parent.get());
+        QWidget* window = QtWidget(form.get());
+        window->show();
+        return QTest::qWaitForWindowExposed(window);
     }
-    std::unique_ptr<QWidget> parent;
+    void hide() { QtWidget(form.get())->hide(); }
+    std::unique_ptr<TForm> form;
     TRichEdit* edit = nullptr;
+    QTextEdit* widget = nullptr;
 };
 
 CHARFORMAT emptyRecord() {
@@ -111,10 +120,11 @@ void setFace(TRichEdit& e, TFontCharset charset, const std::string& name) {
 
 // Selects from one position to another, as the user can with the mouse or the keyboard.
 void select(TRichEdit& e, int from, int to) {
-    QTextCursor c = e.textCursor();
+    QTextEdit* w = QtWidget<QTextEdit>(&e);
+    QTextCursor c = w->textCursor();
     c.setPosition(from);
     c.setPosition(to, QTextCursor::KeepAnchor);
-    e.setTextCursor(c);
+    w->setTextCursor(c);
 }
 
 // Runs are the longest stretches of equal attributes, so neighbours that come out equal are one.
@@ -134,7 +144,7 @@ void compareRuns(const std::vector<TRichRun>& actual, const std::vector<TRichRun
     QCOMPARE(actual.size(), expected.size());
 }
 
-TRichRun run(const QString& text, const TRichAttributes& a, int paragraph = 0) {
+TRichRun run(const String& text, const TRichAttributes& a, int paragraph = 0) {
     return {text, text, a, paragraph};
 }
 
@@ -153,14 +163,14 @@ double inkRow(const QImage& img, int x0, int x1) {
 // Text of three kinds: plain, lowered and smaller through the format record, then Greek in blue
 // italics; the insertion point is left lowered for text still to come.
 void writeMixedText(TRichEdit& e) {
-    e.SetSelText(u"y"_s);
+    e.SetSelText(u"y");
     setSizeAndOffset(e, 140, -42);
-    e.SetSelText(u"1"_s);
+    e.SetSelText(u"1");
     setSizeAndOffset(e, 200, 0);
     setFace(e, SYMBOL_CHARSET, "Symbol");
     e.SelAttributes().SetColor(clBlue);
     e.SelAttributes().SetStyle(fsItalic);
-    e.SetSelText(u"w"_s);
+    e.SetSelText(u"w");
     setSizeAndOffset(e, 140, -42);
 }
 
@@ -180,9 +190,10 @@ private slots:
     void startsEmptyWithTheBaseFontAtTheCaret() {
         Pane p;
         TRichEdit& e = *p.edit;
-        QCOMPARE(e.geometry(), QRect(64, 104, 361, 185));
+        QTextEdit& w = *p.widget;
+        QCOMPARE(w.geometry(), QRect(64, 104, 361, 185));
         QCOMPARE(e.Lines().Count(), 0);
-        QCOMPARE(e.Lines().Text(), QString());
+        QCOMPARE(e.Lines().Text(), String());
         QCOMPARE(e.Font().Size(), 10);
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(cf.yHeight, LONG(200));
@@ -191,14 +202,14 @@ private slots:
         QCOMPARE(cf.dwEffects, DWORD(0));
         QCOMPARE(QByteArray(cf.szFaceName), QByteArray("Times New Roman"));
         QCOMPARE(int(cf.bCharSet), int(EASTEUROPE_CHARSET));
-        QCOMPARE(e.property(kTabOrderProperty).toInt(), 1);
-        QCOMPARE(e.focusPolicy(), Qt::StrongFocus);
-        e.SetSelText(u"x"_s);
-        compareRuns(e.Runs(), {run(u"x"_s, kBase)});
+        QCOMPARE(e.TabOrder(), 1);
+        QCOMPARE(w.focusPolicy(), Qt::StrongFocus);
+        e.SetSelText(u"x");
+        compareRuns(e.Runs(), {run(u"x", kBase)});
 
-        auto* untabbed = new TRichEdit(p.parent.get(), {.TabOrder = -1});
-        QVERIFY(!untabbed->property(kTabOrderProperty).isValid());
-        QCOMPARE(untabbed->focusPolicy(), Qt::ClickFocus);
+        auto* untabbed = new TRichEdit(p.form->Client(), {.TabOrder = -1});
+        QCOMPARE(untabbed->TabOrder(), -1);
+        QCOMPARE(QtWidget(untabbed)->focusPolicy(), Qt::ClickFocus);
     }
 
     // Each setter changes its attribute and nothing else, at the caret and over a selection that
@@ -259,20 +270,19 @@ private slots:
         Pane p;
         TRichEdit& e = *p.edit;
         setAll(e, a);
-        e.SetSelText(u"Alpha"_s);
+        e.SetSelText(u"Alpha");
         setAll(e, b);
-        e.SetSelText(u"Beta"_s);
+        e.SetSelText(u"Beta");
         if (!selection) {
             setter(e.SelAttributes());
-            e.SetSelText(u"Gamma"_s);
-            compareRuns(e.Runs(),
-                        {run(u"Alpha"_s, a), run(u"Beta"_s, b), run(u"Gamma"_s, changed(b))});
+            e.SetSelText(u"Gamma");
+            compareRuns(e.Runs(), {run(u"Alpha", a), run(u"Beta", b), run(u"Gamma", changed(b))});
             return;
         }
         select(e, 2, 7);
         setter(e.SelAttributes());
-        compareRuns(e.Runs(), {run(u"Al"_s, a), run(u"pha"_s, changed(a)), run(u"Be"_s, changed(b)),
-                               run(u"ta"_s, b)});
+        compareRuns(e.Runs(), {run(u"Al", a), run(u"pha", changed(a)), run(u"Be", changed(b)),
+                               run(u"ta", b)});
         QCOMPARE(e.SelStart(), 2);
         QCOMPARE(e.SelLength(), 5);
     }
@@ -294,18 +304,19 @@ private slots:
         QFETCH(QString, shown);
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"x - "_s);
+        QTextEdit& w = *p.widget;
+        e.SetSelText(u"x - ");
         setFace(e, SYMBOL_CHARSET, "Symbol");
         e.SelAttributes().SetColor(clBlue);
         e.SelAttributes().SetStyle(fsItalic);
-        e.SetSelText(inserted);
+        e.SetSelText(FromQt(inserted));
         setFace(e, EASTEUROPE_CHARSET, "Times New Roman");
         e.SelAttributes().SetColor(clBlack);
         e.SelAttributes().SetStyle(0);
-        e.SetSelText(u"t"_s);
+        e.SetSelText(u"t");
 
-        QCOMPARE(e.toPlainText(), u"x - "_s + shown + u"t"_s);
-        QCOMPARE(e.Lines()[0], u"x - "_s + inserted + u"t"_s);
+        QCOMPARE(w.toPlainText(), u"x - "_s + shown + u"t"_s);
+        QCOMPARE(QtString(e.Lines()[0]), u"x - "_s + inserted + u"t"_s);
         TRichAttributes symbol = kBase;
         symbol.Name = "Symbol";
         symbol.Charset = SYMBOL_CHARSET;
@@ -313,26 +324,28 @@ private slots:
         symbol.Style = fsItalic;
         TRichAttributes black = kBase;
         black.Color = clBlack;
-        compareRuns(e.Runs(), {run(u"x - "_s, kBase), TRichRun{inserted, shown, symbol, 0},
-                               run(u"t"_s, black)});
+        compareRuns(e.Runs(),
+                    {run(u"x - ", kBase), TRichRun{FromQt(inserted), FromQt(shown), symbol, 0},
+                     run(u"t", black)});
         select(e, 4, 4 + int(inserted.size()));
-        QCOMPARE(e.SelText(), inserted);
+        QCOMPARE(QtString(e.SelText()), inserted);
     }
 
     // Changing the face of Symbol text, or of part of it, changes what it shows, never what it is.
     void symbolTextFollowsItsFace() {
         Pane p;
         TRichEdit& e = *p.edit;
+        QTextEdit& w = *p.widget;
         setFace(e, SYMBOL_CHARSET, "Symbol");
-        e.SetSelText(u"p/l"_s);
+        e.SetSelText(u"p/l");
         select(e, 0, 2);
         setFace(e, EASTEUROPE_CHARSET, "Times New Roman");
-        QCOMPARE(e.toPlainText(), u"p/λ"_s);
-        QCOMPARE(e.Lines().Text(), u"p/l"_s);
+        QCOMPARE(w.toPlainText(), u"p/λ"_s);
+        QCOMPARE(e.Lines().Text(), u"p/l");
         select(e, 0, 3);
         e.SelAttributes().SetName("Symbol");
-        QCOMPARE(e.toPlainText(), u"π/λ"_s);
-        QCOMPARE(e.Lines().Text(), u"p/l"_s);
+        QCOMPARE(w.toPlainText(), u"π/λ"_s);
+        QCOMPARE(e.Lines().Text(), u"p/l");
         QCOMPARE(e.SelLength(), 3);
     }
 
@@ -364,15 +377,16 @@ private slots:
     void baseFontSizeChangeBecomesTheFormat() {
         Pane p;
         TRichEdit& e = *p.edit;
+        QTextEdit& w = *p.widget;
         writeMixedText(e);
 
         e.Font().SetSize(12);
 
         QCOMPARE(e.Font().Size(), 12);
-        QCOMPARE(e.font().pixelSize(), 16);
+        QCOMPARE(w.font().pixelSize(), 16);
         TRichAttributes twelve = kBase;
         twelve.HeightTwips = 240;
-        compareRuns(e.Runs(), {run(u"y1w"_s, twelve)});
+        compareRuns(e.Runs(), {run(u"y1w", twelve)});
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(cf.yHeight, LONG(240));
         QCOMPARE(cf.yOffset, LONG(0));
@@ -408,12 +422,12 @@ private slots:
         QFETCH(int, caret);
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(initial);
+        e.SetSelText(FromQt(initial));
         select(e, start, start + length);
-        e.SetSelText(text);
+        e.SetSelText(FromQt(text));
         QCOMPARE(e.Lines().Count(), int(lines.size()));
         for (int i = 0; i < lines.size(); ++i)
-            QCOMPARE(e.Lines()[i], lines[i]);
+            QCOMPARE(QtString(e.Lines()[i]), lines[i]);
         QCOMPARE(e.SelStart(), caret);
         QCOMPARE(e.SelLength(), 0);
     }
@@ -422,31 +436,31 @@ private slots:
     void selTextTakesTheFormatOfTheSelection() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"a"_s);
+        e.SetSelText(u"a");
         e.SelAttributes().SetColor(clBlue);
-        e.SetSelText(u"bc"_s);
+        e.SetSelText(u"bc");
         e.SelAttributes().SetColor(clRed);
-        e.SetSelText(u"d"_s);
+        e.SetSelText(u"d");
         select(e, 1, 4);
-        e.SetSelText(u"XY"_s);
+        e.SetSelText(u"XY");
         TRichAttributes blue = kBase;
         blue.Color = clBlue;
-        compareRuns(e.Runs(), {run(u"a"_s, kBase), run(u"XY"_s, blue)});
+        compareRuns(e.Runs(), {run(u"a", kBase), run(u"XY", blue)});
     }
 
     // Collapsing a selection that is not there keeps the format waiting at the insertion point.
     void selLengthZeroKeepsTheCaretFormat() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"ab"_s);
+        e.SetSelText(u"ab");
         setSizeAndOffset(e, 140, -42);
         e.SetSelLength(0);
         QCOMPARE(caretRecord(e).yOffset, LONG(-42));
-        e.SetSelText(u"c"_s);
+        e.SetSelText(u"c");
         TRichAttributes lowered = kBase;
         lowered.HeightTwips = 140;
         lowered.OffsetTwips = -42;
-        compareRuns(e.Runs(), {run(u"ab"_s, kBase), run(u"c"_s, lowered)});
+        compareRuns(e.Runs(), {run(u"ab", kBase), run(u"c", lowered)});
     }
 
     // A length selects from the start of the selection on (backwards when negative), clamped to
@@ -454,21 +468,21 @@ private slots:
     void selLengthSelectsFromTheStart() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"abcdef"_s);
+        e.SetSelText(u"abcdef");
         e.SetSelLength(-3);
         QCOMPARE(e.SelStart(), 3);
         QCOMPARE(e.SelLength(), 3);
-        QCOMPARE(e.SelText(), u"def"_s);
+        QCOMPARE(e.SelText(), u"def");
         e.SetSelLength(0);
         QCOMPARE(e.SelStart(), 3);
         QCOMPARE(e.SelLength(), 0);
         e.SetSelLength(2);
-        QCOMPARE(e.SelText(), u"de"_s);
+        QCOMPARE(e.SelText(), u"de");
         e.SetSelLength(100);
-        QCOMPARE(e.SelText(), u"def"_s);
+        QCOMPARE(e.SelText(), u"def");
         e.SetSelLength(-100);
         QCOMPARE(e.SelStart(), 0);
-        QCOMPARE(e.SelText(), u"abc"_s);
+        QCOMPARE(e.SelText(), u"abc");
     }
 
     // Paragraphs as a description is built: one break per Add, none doubled, the added text in
@@ -476,56 +490,58 @@ private slots:
     void linesAddMakesOneBreakPerParagraph() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"one"_s);
+        QTextEdit& w = *p.widget;
+        e.SetSelText(u"one");
         e.SelAttributes().SetColor(clBlue);
         e.SelAttributes().SetStyle(fsItalic);
-        e.SetSelText(u"."_s);
-        e.Lines().Add(u"Two"_s);
+        e.SetSelText(u".");
+        e.Lines().Add(u"Two");
         e.SelAttributes().SetColor(clBlack);
         e.SelAttributes().SetStyle(0);
-        e.SetSelText(u" more."_s);
-        e.Lines().Add(QString());
-        e.SetSelText(u"three."_s);
-        e.Lines().Add(u"Four"_s);
-        e.SetSelText(u" end"_s);
+        e.SetSelText(u" more.");
+        e.Lines().Add(String());
+        e.SetSelText(u"three.");
+        e.Lines().Add(u"Four");
+        e.SetSelText(u" end");
 
         QCOMPARE(e.Lines().Count(), 4);
-        QCOMPARE(e.document()->blockCount(), 4);
-        QCOMPARE(e.Lines().Text(), u"one.\nTwo more.\nthree.\nFour end"_s);
-        QCOMPARE(e.SelStart(), e.document()->characterCount() - 1);
+        QCOMPARE(w.document()->blockCount(), 4);
+        QCOMPARE(e.Lines().Text(), u"one.\nTwo more.\nthree.\nFour end");
+        QCOMPARE(e.SelStart(), w.document()->characterCount() - 1);
         TRichAttributes blueItalic = kBase;
         blueItalic.Color = clBlue;
         blueItalic.Style = fsItalic;
         TRichAttributes black = kBase;
         black.Color = clBlack;
-        compareRuns(e.Runs(), {run(u"one"_s, kBase), run(u"."_s, blueItalic),
-                               run(u"Two"_s, blueItalic, 1), run(u" more."_s, black, 1),
-                               run(u"three."_s, black, 2), run(u"Four end"_s, black, 3)});
+        compareRuns(e.Runs(), {run(u"one", kBase), run(u".", blueItalic),
+                               run(u"Two", blueItalic, 1), run(u" more.", black, 1),
+                               run(u"three.", black, 2), run(u"Four end", black, 3)});
     }
 
     void linesAddGoesToTheEndWhereverTheCaretIs() {
         Pane p;
         TRichEdit& e = *p.edit;
         e.SelAttributes().SetColor(clRed);
-        e.SetSelText(u"ab"_s);
+        e.SetSelText(u"ab");
         select(e, 0, 0);
         e.SelAttributes().SetColor(clBlue); // waiting at the start, not in force at the end
-        e.Lines().Add(u"c"_s);
+        e.Lines().Add(u"c");
         TRichAttributes red = kBase;
         red.Color = clRed;
-        compareRuns(e.Runs(), {run(u"ab"_s, red), run(u"c"_s, red, 1)});
+        compareRuns(e.Runs(), {run(u"ab", red), run(u"c", red, 1)});
         QCOMPARE(e.SelStart(), 4);
     }
 
     void linesAddToAnEmptyControlFillsItsFirstParagraph() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.Lines().Add(QString());
+        QTextEdit& w = *p.widget;
+        e.Lines().Add(String());
         QCOMPARE(e.Lines().Count(), 0);
-        e.Lines().Add(u"only"_s);
+        e.Lines().Add(u"only");
         QCOMPARE(e.Lines().Count(), 1);
-        QCOMPARE(e.document()->blockCount(), 1);
-        QCOMPARE(e.Lines()[0], u"only"_s);
+        QCOMPARE(w.document()->blockCount(), 1);
+        QCOMPARE(e.Lines()[0], u"only");
         QVERIFY_THROWS_EXCEPTION(Exception, e.Lines()[1]);
         QVERIFY_THROWS_EXCEPTION(Exception, e.Lines()[-1]);
     }
@@ -559,7 +575,7 @@ private slots:
         QFETCH(int, pitch);
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"before"_s);
+        e.SetSelText(u"before");
         CHARFORMAT in = emptyRecord();
         in.dwMask = CFM_ALL;
         in.dwEffects = effects;
@@ -584,7 +600,7 @@ private slots:
         QCOMPARE(QByteArray(out.szFaceName), face);
 
         // The text inserted next carries exactly that.
-        e.SetSelText(u"after"_s);
+        e.SetSelText(u"after");
         const TRichAttributes a = e.Runs().back().Attributes;
         QCOMPARE(a.HeightTwips, height);
         QCOMPARE(a.OffsetTwips, offset);
@@ -605,19 +621,19 @@ private slots:
         cf.yOffset = 99;
         std::strcpy(cf.szFaceName, "Courier New");
         QCOMPARE(e.Perform(EM_SETCHARFORMAT, SCF_SELECTION, &cf), LRESULT(1));
-        e.SetSelText(u"x"_s);
+        e.SetSelText(u"x");
         TRichAttributes expected = kBase;
         expected.Color = clGreen;
         expected.Style = fsBold | fsUnderline;
-        compareRuns(e.Runs(), {run(u"x"_s, expected)});
+        compareRuns(e.Runs(), {run(u"x", expected)});
     }
 
     void formatRecordOfAMixedSelectionMasksWhatDiffers() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"a"_s);
+        e.SetSelText(u"a");
         e.SelAttributes().SetColor(clBlue);
-        e.SetSelText(u"b"_s);
+        e.SetSelText(u"b");
         select(e, 0, 2);
         CHARFORMAT cf = emptyRecord();
         const LRESULT mask = e.Perform(EM_GETCHARFORMAT, SCF_SELECTION, &cf);
@@ -661,8 +677,8 @@ private slots:
         const CHARFORMAT copy = cf;
         QCOMPARE(e.Perform(msg, WPARAM(wParam), null ? nullptr : &cf), LRESULT(0));
         QCOMPARE(std::memcmp(&cf, &copy, sizeof cf), 0);
-        e.SetSelText(u"x"_s);
-        compareRuns(e.Runs(), {run(u"x"_s, kBase)});
+        e.SetSelText(u"x");
+        compareRuns(e.Runs(), {run(u"x", kBase)});
     }
 
     // The control keeps the whole face name; the record holds what fits, cut between characters.
@@ -683,7 +699,7 @@ private slots:
         const CHARFORMAT cf = caretRecord(e);
         QCOMPARE(QByteArray(cf.szFaceName, int(::strnlen(cf.szFaceName, LF_FACESIZE))), stored);
         QCOMPARE(cf.szFaceName[LF_FACESIZE - 1], '\0');
-        e.SetSelText(u"x"_s);
+        e.SetSelText(u"x");
         QCOMPARE(e.Runs().back().Attributes.Name, name.toStdString());
     }
 
@@ -702,13 +718,14 @@ private slots:
         QFETCH(int, offset);
         Pane p;
         TRichEdit& e = *p.edit;
+        QTextEdit& w = *p.widget;
         QVERIFY(p.show());
         setSizeAndOffset(e, height, 0);
-        e.SetSelText(u"xxx"_s);
+        e.SetSelText(u"xxx");
         setSizeAndOffset(e, height, offset);
-        e.SetSelText(u"xxx"_s);
+        e.SetSelText(u"xxx");
 
-        const QTextBlock block = e.document()->begin();
+        const QTextBlock block = w.document()->begin();
         const QTextLine line = block.layout()->lineAt(0);
         const QList<QGlyphRun> glyphs = line.glyphRuns();
         QVERIFY(!glyphs.isEmpty());
@@ -720,7 +737,7 @@ private slots:
         {
             QPainter painter(&img);
             painter.translate(0, 40); // room above for a raised run
-            e.document()->drawContents(&painter);
+            w.document()->drawContents(&painter);
         }
         const int left = int(block.layout()->position().x());
         const int x0 = left + int(line.cursorToX(0));
@@ -736,24 +753,25 @@ private slots:
     void selectionCopiesWhatIsShownAndReadsWhatWasInserted() {
         Pane p;
         TRichEdit& e = *p.edit;
+        QTextEdit& w = *p.widget;
         QVERIFY(p.show());
-        e.SetSelText(u"ab "_s);
+        e.SetSelText(u"ab ");
         setFace(e, SYMBOL_CHARSET, "Symbol");
-        e.SetSelText(u"w"_s);
+        e.SetSelText(u"w");
 
         // A drag over the whole line.
-        const QRect first = e.cursorRect(QTextCursor(e.document()));
-        QTextCursor end(e.document());
+        const QRect first = w.cursorRect(QTextCursor(w.document()));
+        QTextCursor end(w.document());
         end.movePosition(QTextCursor::End);
-        const QRect last = e.cursorRect(end);
-        QTest::mousePress(e.viewport(), Qt::LeftButton, {}, first.center());
-        QTest::mouseMove(e.viewport(), last.center());
-        QTest::mouseRelease(e.viewport(), Qt::LeftButton, {}, last.center() + QPoint(2, 0));
+        const QRect last = w.cursorRect(end);
+        QTest::mousePress(w.viewport(), Qt::LeftButton, {}, first.center());
+        QTest::mouseMove(w.viewport(), last.center());
+        QTest::mouseRelease(w.viewport(), Qt::LeftButton, {}, last.center() + QPoint(2, 0));
         QCOMPARE(e.SelStart(), 0);
         QCOMPARE(e.SelLength(), 4);
-        QCOMPARE(e.SelText(), u"ab w"_s);
+        QCOMPARE(e.SelText(), u"ab w");
         QApplication::clipboard()->clear();
-        QTest::keyClick(&e, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), u"ab ω"_s);
     }
 
@@ -762,13 +780,14 @@ private slots:
     void firstShowStartsAtTheTop() {
         Pane p;
         TRichEdit& e = *p.edit;
-        e.SetSelText(u"first"_s);
+        QTextEdit& w = *p.widget;
+        e.SetSelText(u"first");
         for (int i = 0; i < 40; ++i)
-            e.Lines().Add(u"paragraph %1"_s.arg(i));
-        const int end = e.document()->characterCount() - 1;
+            e.Lines().Add(FromQt(u"paragraph %1"_s.arg(i)));
+        const int end = w.document()->characterCount() - 1;
         QCOMPARE(e.SelStart(), end);
         QVERIFY(p.show());
-        QScrollBar* bar = e.verticalScrollBar();
+        QScrollBar* bar = w.verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), 0);
         QCOMPARE(e.SelStart(), 0);
@@ -779,7 +798,7 @@ private slots:
 
         // Only the first showing: the reader's own place survives the window being shown again.
         bar->setValue(bar->maximum());
-        p.parent->hide();
+        p.hide();
         QVERIFY(p.show());
         QCOMPARE(bar->value(), bar->maximum());
     }

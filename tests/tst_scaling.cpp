@@ -2,7 +2,8 @@
 // every window at every scale, and pictures enlarged pixel for pixel.
 #include "Unit1.h"
 #include "Unit2.h"
-#include "gui/Scaling.h"
+#include "gui/qt/QtBackend.h"
+#include "gui/qt/QtControls.h"
 
 #include <QFile>
 #include <QProcess>
@@ -20,18 +21,17 @@ struct Windows {
     Tform2* about = nullptr;
 };
 using PictureOf = std::function<TImage*(const Windows&)>;
-using Rounding = QString (*)(const QString&);
 
 // What the control shows at its own size: its bitmap or its loaded picture.
 QImage pictureOf(const TImage* image) {
-    if (const TBitmap* b = image->Picture().Bitmap()) {
+    if (const TBitmap* b = image->Bitmap()) {
         QImage copy(b->Width(), b->Height(), QImage::Format_RGB32);
         for (int y = 0; y < b->Height(); ++y)
             for (int x = 0; x < b->Width(); ++x)
                 copy.setPixel(x, y, 0xFF000000u | b->Pixel(x, y));
         return copy;
     }
-    return image->Picture().Image().convertToFormat(QImage::Format_RGB32);
+    return QtWidget<QtImage>(image)->Image().convertToFormat(QImage::Format_RGB32);
 }
 
 // The control painted as on a screen with k screen pixels per layout pixel.
@@ -46,7 +46,6 @@ QImage paintedAt(QWidget* w, int k) {
 } // namespace
 
 Q_DECLARE_METATYPE(PictureOf)
-Q_DECLARE_METATYPE(Rounding)
 
 class TestScaling : public QObject {
     Q_OBJECT
@@ -104,39 +103,6 @@ private slots:
     void cleanupTestCase() {
         delete Form1; // and its dialog
         Form1 = nullptr;
-    }
-
-    // The user's scale variables as Qt is handed them.
-    void rounding_data() {
-        QTest::addColumn<Rounding>("round");
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<QString>("rounded");
-        const Rounding factor = RoundScaleFactor;
-        QTest::newRow("a quarter more stays 1") << factor << u"1.25"_s << u"1"_s;
-        QTest::newRow("a half more makes 2") << factor << u"1.5"_s << u"2"_s;
-        QTest::newRow("whole") << factor << u"2"_s << u"2"_s;
-        QTest::newRow("2.6 makes 3") << factor << u"2.6"_s << u"3"_s;
-        QTest::newRow("below 1 is 1") << factor << u"0.4"_s << u"1"_s;
-        QTest::newRow("zero is 1") << factor << u"0"_s << u"1"_s;
-        QTest::newRow("negative is 1") << factor << u"-2"_s << u"1"_s;
-        QTest::newRow("absurdly large is bounded") << factor << u"1e300"_s << u"1000"_s;
-        QTest::newRow("not a number stays") << factor << u"big"_s << u"big"_s;
-        QTest::newRow("empty stays") << factor << QString() << QString();
-        const Rounding screens = RoundScreenScaleFactors;
-        QTest::newRow("screens by order") << screens << u"1.5;1.25;3"_s << u"2;1;3"_s;
-        QTest::newRow("screens by name")
-            << screens << u"DP-1=1.5;HDMI-1=2.6"_s << u"DP-1=2;HDMI-1=3"_s;
-        QTest::newRow("a screen name with '=' in it") << screens << u"a=b=1.6"_s << u"a=b=2"_s;
-        QTest::newRow("screen entries without a factor stay")
-            << screens << u"DP-1=;x;2.4"_s << u"DP-1=;x;2"_s;
-        QTest::newRow("no screens") << screens << QString() << QString();
-    }
-
-    void rounding() {
-        QFETCH(Rounding, round);
-        QFETCH(QString, given);
-        QFETCH(QString, rounded);
-        QCOMPARE(round(given), rounded);
     }
 
     // Every widget of every window stands at the same place, has the same size, the same
@@ -204,9 +170,10 @@ private slots:
         QFETCH(int, k);
         TImage* image = control(m_windows);
         const QImage picture = pictureOf(image);
-        const QImage shown = paintedAt(image, k);
+        QWidget* const widget = QtWidget(image);
+        const QImage shown = paintedAt(widget, k);
         // The side picture is larger than its control, which shows its top-left part.
-        const QRect visible = image->rect().intersected(picture.rect());
+        const QRect visible = widget->rect().intersected(picture.rect());
         QVERIFY(!visible.isEmpty());
         for (int y = visible.top(); y <= visible.bottom(); ++y)
             for (int x = visible.left(); x <= visible.right(); ++x)

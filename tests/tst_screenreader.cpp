@@ -4,12 +4,14 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
-#include "gui/Language.h"
+#include "gui/qt/Language.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include <functional>
@@ -20,8 +22,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString description(QObject* o) {
-    return accessible(o)->text(QAccessible::Description);
+QString description(const TControl* c) {
+    return accessible(c)->text(QAccessible::Description);
 }
 
 const QString kNotStarted = u"Animacja jeszcze się nie rozpoczęła. Wykres jest pusty."_s;
@@ -36,8 +38,8 @@ Q_DECLARE_METATYPE(Steps)
 // A window of the program, owned by the main window, and the controls of it that matter.
 struct Window {
     std::unique_ptr<TForm> form;
-    QWidget* text = nullptr;
-    QList<QWidget*> leftOut;
+    TControl* text = nullptr;
+    QList<TControl*> leftOut;
 };
 using MakeWindow = std::function<Window(TForm1*)>;
 Q_DECLARE_METATYPE(MakeWindow)
@@ -65,7 +67,7 @@ class TestScreenReader : public QObject {
 private slots:
     void init() {
         Application->CreateForm(Form1);
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(Form1)));
     }
     void cleanup() {
         delete Form1;
@@ -99,10 +101,15 @@ private slots:
             QCOMPARE(accessible(w.text)->text(QAccessible::Name), textName);
 
         const QList<QObject*> announced = childrenOf(form->Client());
-        const auto controls = form->Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        for (QWidget* c : controls)
+        QList<QWidget*> leftOut;
+        for (const TControl* c : w.leftOut)
+            leftOut << QtWidget(c);
+        // Every widget in the client area, whether a control of the layer's or not.
+        const auto widgets =
+            QtWidget(form->Client())->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* c : widgets)
             QVERIFY2(
-                announced.contains(c) != w.leftOut.contains(c),
+                announced.contains(c) != leftOut.contains(c),
                 qPrintable(u"%1 at %2, %3"_s.arg(QString::fromLatin1(c->metaObject()->className()))
                                .arg(c->x())
                                .arg(c->y())));
@@ -270,9 +277,9 @@ private slots:
     void aboutTextMenuInPolish() {
         QVERIFY2(UseQtTranslation(u"pl"_s), "Qt's Polish translation (qt6-translations-l10n)");
         Tform2 dialog(Form1);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        QWidget* view = dialog.Memo1->viewport();
+        dialog.Show();
+        QVERIFY(QTest::qWaitForWindowExposed(QtWidget(&dialog)));
+        QWidget* view = QtWidget<QPlainTextEdit>(dialog.Memo1)->viewport();
         const QPoint at = view->rect().center();
         QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
         QApplication::sendEvent(view, &click);

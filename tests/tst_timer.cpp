@@ -2,8 +2,10 @@
 #include "RecordedErrors.h"
 #include "gui/Forms.h"
 #include "gui/Timer.h"
+#include "gui/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
@@ -296,7 +298,7 @@ void TestTimer::periodCountedTickToTick() {
                                busy(35);
                                ++ticks;
                                auto* t = static_cast<TTimer*>(sender);
-                               QTimer::singleShot(0, t, [&mostLeft, t] {
+                               QTimer::singleShot(0, qApp, [&mostLeft, t] {
                                    mostLeft = std::max(mostLeft, t->RemainingTime());
                                });
                            }});
@@ -319,17 +321,18 @@ void TestTimer::missedTicksComeOnce() {
 
 void TestTimer::ticksDuringModalLoop() {
     auto dialog = std::make_unique<TForm>(nullptr);
-    dialog->Define({.Caption = u"modal"_s, .ClientWidth = 100, .ClientHeight = 50});
+    dialog->Define(TForm::Props{.Caption = u"modal", .ClientWidth = 100, .ClientHeight = 50});
+    auto* window = QtWidget<QDialog>(dialog.get());
     int ticks = 0;
     bool allInsideModal = true;
     TTimer timer(nullptr, {.Interval = 30, .OnTimer = [&](TObject*) {
-                               allInsideModal = allInsideModal && dialog->isVisible() &&
-                                                QApplication::activeModalWidget() == dialog.get();
+                               allInsideModal = allInsideModal && window->isVisible() &&
+                                                QApplication::activeModalWidget() == window;
                                if (++ticks == 10)
-                                   dialog->done(mrOk);
+                                   window->done(mrOk);
                            }});
     // Closes the dialog should the ticks stop coming, so that the test cannot hang.
-    QTimer::singleShot(10000, dialog.get(), [&] { dialog->done(mrCancel); });
+    QTimer::singleShot(10000, window, [&] { window->done(mrCancel); });
     QCOMPARE(dialog->ShowModal(), mrOk);
     QCOMPARE(ticks, 10);
     QVERIFY(allInsideModal);

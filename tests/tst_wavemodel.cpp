@@ -8,6 +8,7 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+using namespace symulacja;
 
 namespace {
 
@@ -277,5 +278,3 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestWaveModel)
 #include "tst_wavemodel.moc"
-
-using namespace symulacja;

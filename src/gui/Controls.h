@@ -55,6 +55,9 @@ private:
 // A control that holds other controls.
 class TWinControl : public TControl {
 public:
+    // The controls go first, while the list they take themselves off still stands.
+    ~TWinControl() override { DestroyComponents(); }
+
     // The controls placed on this one, in the order they were made.
     const std::vector<TControl*>& Controls() const { return controls_; }
 

@@ -2,7 +2,6 @@
 
 #include "QtBackend.h"
 #include "QtBridge.h"
-#include "QtControls.h"
 
 #include <QAbstractScrollArea>
 #include <QKeyEvent>
@@ -43,8 +42,6 @@ std::vector<QWidget*> QtTabStops(const TControl* control) {
     QWidget* w = QtWidget(control);
     if (!w)
         return {};
-    if (auto* group = dynamic_cast<QtRadioGroup*>(w))
-        return group->TabStop() ? std::vector<QWidget*>{group->TabStop()} : std::vector<QWidget*>{};
     if (QWidget* proxy = deepestFocusProxy(w))
         return takesTab(proxy) ? std::vector<QWidget*>{w} : std::vector<QWidget*>{};
     if (takesTab(w))

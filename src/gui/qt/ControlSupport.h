@@ -22,11 +22,11 @@ template <class Props> void Place(QWidget* widget, const Props& p) {
 }
 
 // The widgets that Tab stops at for one control, in the order to chain them; its place in the
-// window's keyboard order is the control's TabOrder(). A radio group is one stop, its checked
-// button (which hands the stop on as the selection moves). A control made of parts that takes the
+// window's keyboard order is the control's TabOrder(). A control made of parts that takes the
 // focus through a proxy (a compound control) is one stop, at its own widget; so is a plain
-// focusable one. A container that takes no focus and names no proxy hands its stops to its
-// focusable parts. Empty for a control that takes no Tab focus.
+// focusable one. A container that takes no focus and names no proxy hands its stops to its parts
+// that take Tab: a radio group thus to its one such button, the checked one, which hands the stop
+// on as the selection moves. Empty for a control that takes no Tab focus.
 std::vector<QWidget*> QtTabStops(const TControl* control);
 
 // Gives the control the font and shows the font's colour in the given palette roles. The colour

@@ -405,7 +405,7 @@ void QtImage::paintEvent(QPaintEvent*) {
     }
 }
 
-// --- The controls ---------------------------------------------------------------------------------
+// --- The controls --------------------------------------------------------------------------------
 
 void TBackend::Attach(TControl* c, QWidget* w) {
     w->setProperty(kControlProperty, QVariant::fromValue(static_cast<void*>(c)));
@@ -510,8 +510,8 @@ TCanvas& TImage::Canvas() {
         throw Exception("This picture is not a bitmap and cannot be drawn on");
     if (!bitmap_) {
         auto bitmap = std::make_unique<TBitmap>();
+        bitmap->SetSize(Width(), Height());
         QPointer<QtImage> image = QtWidget<QtImage>(this);
-        bitmap->SetSize(image ? image->width() : Width(), image ? image->height() : Height());
         bitmap->Canvas().OnChange = [image] {
             if (image)
                 image->update();

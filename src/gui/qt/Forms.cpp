@@ -240,12 +240,17 @@ void TForm::SetMenu(TMainMenu* menu) {
     formWidget(this)->SetBar(QtMenuBar(menu));
 }
 
-void TForm::Loaded() {
-    QtForm* w = formWidget(this);
-    w->LayOut();
+namespace {
+
+// Chains the keyboard order of the window's controls and returns its first stop, if any.
+QWidget* chainTabOrder(const TWinControl& client) {
+    // A control left out of the keyboard order can still be clicked into; Tab passes it by.
+    for (TControl* c : client.Controls())
+        if (QWidget* w = QtWidget(c); w && c->TabOrder() < 0)
+            w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::TabFocus));
 
     std::vector<QWidget*> stops;
-    for (TControl* c : TabOrderOf(*client_))
+    for (TControl* c : TabOrderOf(client))
         for (QWidget* stop : QtTabStops(c))
             stops.push_back(stop);
 
@@ -274,10 +279,16 @@ void TForm::Loaded() {
         if (l.proxy)
             l.proxy->setFocusPolicy(l.proxyPolicy);
     }
-    // Through its proxy, if it has one.
-    if (!stops.empty())
-        stops.front()->setFocus(Qt::TabFocusReason);
+    return stops.empty() ? nullptr : stops.front();
+}
 
+} // namespace
+
+void TForm::Loaded() {
+    formWidget(this)->LayOut();
+    // Through its proxy, if it has one.
+    if (QWidget* first = chainTabOrder(*client_))
+        first->setFocus(Qt::TabFocusReason);
     CallHandler(OnCreate, this);
 }
 

@@ -34,9 +34,9 @@ private:
 };
 
 // Only one of the group's buttons takes Tab focus: the checked one (the first while none is
-// checked), TabStop(), which the form chains in the group's place (see QtTabStops). When the
-// selection moves, the newly checked button takes over the old one's place in the focus chain,
-// so Tab and Shift+Tab enter and leave the group in one step from either side.
+// checked), which the form chains in the group's place (see QtTabStops). When the selection
+// moves, the newly checked button takes over the old one's place in the focus chain, so Tab and
+// Shift+Tab enter and leave the group in one step from either side.
 class QtRadioGroup : public QGroupBox {
 public:
     QtRadioGroup(QWidget* parent, const TRadioGroup::Props& p);
@@ -44,7 +44,6 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
     QRadioButton* Button(int index) const { return buttons_.at(std::size_t(index)); }
-    QRadioButton* TabStop() const { return tabStop_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
