@@ -475,6 +475,19 @@ private slots:
         const QImage shown = shrunkExactly(plot(*at, 2), 2);
         QVERIFY2(!shown.isNull(), "the plot is not made of 2 x 2 blocks");
         QVERIFY(FrameIndex(Nastawy{}, 100).find(shown) > 0);
+
+        // The dialogs' side picture too, in the part the About dialog shows (57 x 327).
+        altChord(u"o"_s);
+        QVERIFY(m_x->waitForPopup(10000));
+        run(u"xdotool"_s, {u"key"_s, u"p"_s});
+        QVERIFY(m_x->waitForWindow(u"O programie"_s, 20000, p));
+        const std::optional<Placement> about = placement(u"O programie"_s);
+        QVERIFY(about);
+        QCOMPARE(about->client.size(), QSize(806, 654));
+        const QImage side = m_x->grab(QRect(about->client.topLeft(), QSize(57, 327) * 2));
+        const QImage strip = shrunkExactly(side, 2);
+        QVERIFY2(!strip.isNull(), "the side picture is not made of 2 x 2 blocks");
+        QVERIFY(strip.pixel(28, 10) != strip.pixel(28, 160)); // a picture, not a plain colour
     }
 
     // One file that runs as it is: nothing beside it, and only the system's own libraries.

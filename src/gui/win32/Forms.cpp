@@ -112,7 +112,9 @@ void fitToClient(FormHandle& h) {
     const int k = h.scale;
     const SIZE s = outerSize(h.hwnd, p, DWORD(GetWindowLongPtrW(h.hwnd, GWL_EXSTYLE)),
                              GetMenu(h.hwnd) != nullptr, k);
-    SetWindowPos(h.hwnd, nullptr, 0, 0, s.cx, s.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame follows a change of style (title-bar buttons) only when told.
+    SetWindowPos(h.hwnd, nullptr, 0, 0, s.cx, s.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     RECT c;
     GetClientRect(h.hwnd, &c);
     const int missingW = p.ClientWidth * k - (c.right - c.left);
