@@ -544,9 +544,9 @@ private slots:
 
         run(u"wine"_s, {installed + u"/uninstall.exe"_s, u"/S"_s}, 120000, &status);
         QCOMPARE(status, 0);
-        // The uninstaller goes on from a copy of itself, which removes the folder at the end.
-        QVERIFY(pollUntil(60000, [&] { return !QFileInfo::exists(installed); }));
-        QVERIFY(!QFile::exists(shortcut));
+        // The uninstaller goes on from a copy of itself, in the background.
+        QVERIFY(pollUntil(
+            60000, [&] { return !QFileInfo::exists(installed) && !QFileInfo::exists(shortcut); }));
         run(u"wine"_s, {u"reg"_s, u"query"_s, key, u"/reg:64"_s}, 60000, &status);
         QVERIFY2(status != 0, "the Apps & features entry is still there");
     }
