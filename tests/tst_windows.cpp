@@ -262,19 +262,30 @@ private slots:
     // The Pomoc drop-down by keyboard: each dialog opens with its title and size, stays on
     // Escape and closes with Enter.
     void dialogs_data() {
+        QTest::addColumn<bool>("f10");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QSize>("client");
-        QTest::newRow("Opis programu") << u"o"_s << u"Opis programu"_s << QSize(432, 329);
-        QTest::newRow("O programie") << u"p"_s << u"O programie"_s << QSize(403, 327);
+        QTest::newRow("Alt+O, O: Opis programu")
+            << false << u"o"_s << u"Opis programu"_s << QSize(432, 329);
+        QTest::newRow("F10, O, P: O programie")
+            << true << u"p"_s << u"O programie"_s << QSize(403, 327);
     }
     void dialogs() {
+        QFETCH(bool, f10);
         QFETCH(QString, letter);
         QFETCH(QString, title);
         QFETCH(QSize, client);
         QProcess* p = startProgram(nullptr);
         QVERIFY(p);
-        altChord(u"o"_s);
+        if (f10) {
+            // F10 puts the keyboard in the menu bar, where the mnemonic alone opens Pomoc.
+            run(u"xdotool"_s, {u"key"_s, u"F10"_s});
+            QThread::msleep(300);
+            run(u"xdotool"_s, {u"key"_s, u"o"_s});
+        } else {
+            altChord(u"o"_s);
+        }
         QVERIFY(m_x->waitForPopup(10000));
         run(u"xdotool"_s, {u"key"_s, letter});
         QVERIFY(m_x->waitForWindow(title, 20000, p));
