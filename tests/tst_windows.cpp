@@ -259,6 +259,27 @@ private slots:
         QCOMPARE(x.left(), at->client.left());
     }
 
+    // Screen readers name a slider after the static text right before it in the window order.
+    void slidersNamedByTheirLabels() {
+        QProcess* p = startProgram(nullptr);
+        QVERIFY(p);
+        int status = -1;
+        const QStringList lines =
+            QString::fromUtf8(run(u"wine"_s,
+                                  {QStringLiteral(UNDALIS_WINDOWS_PROBE), u"order"_s, kMainTitle},
+                                  60000, &status))
+                .remove(u'\r')
+                .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(status, 0);
+        QStringList names;
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            if (lines[i].startsWith(u"msctls_trackbar32"_s, Qt::CaseInsensitive) &&
+                lines[i - 1].startsWith(u"Static\t"_s, Qt::CaseInsensitive))
+                names << lines[i - 1].section(u'\t', 1).trimmed();
+        QCOMPARE(names, (QStringList{u"Różnica faz"_s, u"Stosunek amplitud A2/A1"_s,
+                                     u"Stosunek częstotliwości f2/f1"_s}));
+    }
+
     // The Pomoc drop-down by keyboard: each dialog opens with its title and size, stays on
     // Escape and closes with Enter.
     void dialogs_data() {

@@ -4,6 +4,9 @@
 //
 //   undalis-probe client TITLE   the window's client area on the screen, its outer rectangle,
 //                                its dpi and the monitor's rectangle
+//   undalis-probe order TITLE    the window's controls in the system's window order, the order
+//                                in which screen readers take a slider's name from the text
+//                                before it: class and text, one a line
 //   undalis-probe runs TITLE     the runs of the rich edit in that window, read back through
 //                                the control (EM_GETCHARFORMAT on every character)
 // Exit status 0, or 1 when there is no such window.
@@ -47,6 +50,24 @@ int client(HWND form) {
     std::printf("dpi %u\n", GetDpiForWindow(form));
     std::printf("monitor %ld %ld %ld %ld\n", mi.rcMonitor.left, mi.rcMonitor.top,
                 mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
+    return 0;
+}
+
+std::wstring textOf(HWND w) {
+    // GetWindowText reads no other program's controls; the message itself is carried across.
+    const auto length = SendMessageW(w, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(std::size_t(length) + 1, L'\0');
+    text.resize(std::size_t(
+        SendMessageW(w, WM_GETTEXT, WPARAM(length + 1), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+int order(HWND form) {
+    for (HWND w = GetWindow(form, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        wchar_t cls[64] = {};
+        GetClassNameW(w, cls, 64);
+        std::printf("%s\t%s\n", utf8(cls).c_str(), utf8(textOf(w)).c_str());
+    }
     return 0;
 }
 
@@ -127,11 +148,7 @@ int runs(HWND form) {
     Remote remote(edit);
     if (!remote.memory)
         return 1;
-    // GetWindowText reads no other program's controls; the message itself is carried across.
-    const auto length = SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(std::size_t(length) + 1, L'\0');
-    text.resize(std::size_t(
-        SendMessageW(edit, WM_GETTEXT, WPARAM(length + 1), reinterpret_cast<LPARAM>(text.data()))));
+    const std::wstring text = textOf(edit);
     // The control counts a paragraph break as one character.
     std::wstring plain;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -204,7 +221,7 @@ int runs(HWND form) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: undalis-probe client|runs TITLE\n");
+        std::fprintf(stderr, "usage: undalis-probe client|order|runs TITLE\n");
         return 2;
     }
     // Aware of each monitor's density like the program, so that sizes come unscaled.
@@ -215,6 +232,8 @@ int wmain(int argc, wchar_t** argv) {
         return 1;
     if (command == L"client")
         return client(form);
+    if (command == L"order")
+        return order(form);
     if (command == L"runs")
         return runs(form);
     return 2;
