@@ -5,9 +5,13 @@
     atspi_tree.py tree APP     prints the windows of application APP as JSON, once it shows one
     atspi_tree.py listen APP   prints "ready", then a JSON line for every description that
                                changes in APP, until it is stopped
+    atspi_tree.py runs APP WINDOW TEXT
+                               prints as JSON the attribute runs of the text object named TEXT
+                               in the window named WINDOW: [{"text", "attributes"}, ...]
 
-Every object comes as {"role", "name", "description", "states", "children"}; text objects also
-carry "caret" (the caret's character offset) and "length" (their number of characters).
+Every object comes as {"role", "name", "description", "states", "attributes", "children"};
+text objects also carry "caret" (the caret's character offset) and "length" (their number of
+characters).
 
 Run it with Debian's own /usr/bin/python3, which has the library (package python3-pyatspi).
 """
@@ -18,12 +22,18 @@ import time
 import pyatspi
 
 
+def pairs(attributes):
+    """AT-SPI attributes, given as "name:value" strings, as a dictionary."""
+    return dict(a.split(":", 1) for a in attributes if ":" in a)
+
+
 def describe(accessible):
     node = {
         "role": accessible.getRoleName(),
         "name": accessible.name or "",
         "description": accessible.description or "",
         "states": sorted(pyatspi.stateToString(s) for s in accessible.getState().getStates()),
+        "attributes": pairs(accessible.getAttributes()),
     }
     try:
         text = accessible.queryText()
@@ -66,6 +76,38 @@ def listen(name):
     pyatspi.Registry.start()
 
 
+def find(node, role, name):
+    if node.getRoleName() == role and node.name == name:
+        return node
+    for child in node:
+        found = find(child, role, name) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def runs(name, window, text_name):
+    app = application(name, 10)
+    if app is None:
+        sys.exit(f"no application {name!r} with a window on the accessibility bus")
+    for w in app:
+        if w is not None and w.name == window:
+            obj = find(w, "text", text_name)
+            if obj is None:
+                continue
+            text = obj.queryText()
+            result, offset = [], 0
+            while offset < text.characterCount:
+                attributes, start, end = text.getAttributes(offset)
+                end = max(end, offset + 1)
+                result.append({"text": text.getText(start, end),
+                               "attributes": pairs(a.strip() for a in attributes.split(";"))})
+                offset = end
+            print(json.dumps(result))
+            return
+    sys.exit(f"no text {text_name!r} in a window {window!r}")
+
+
 def main(argv):
     if argv[1:] == ["check"]:
         return
@@ -73,6 +115,8 @@ def main(argv):
         tree(argv[2])
     elif len(argv) == 3 and argv[1] == "listen":
         listen(argv[2])
+    elif len(argv) == 5 and argv[1] == "runs":
+        runs(argv[2], argv[3], argv[4])
     else:
         sys.exit(__doc__)
 

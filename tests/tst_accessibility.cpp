@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(labelled, QList<QObject*>{QtWidget(named)});
     }
 
-    void descriptionFollowsPosition_data() {
+    void valueTextFollowsPosition_data() {
         QTest::addColumn<Change>("change");
         QTest::addColumn<int>("position");
         QTest::newRow("set") << Change([](TTrackBar* s) { s->SetPosition(7); }) << 7;
@@ -146,7 +146,8 @@ private slots:
             QTest::keyClick(QtWidget(s), Qt::Key_End);
         }) << 10;
     }
-    void descriptionFollowsPosition() {
+    // A slider's value reads in the words of its scale, at the start and after every change.
+    void valueTextFollowsPosition() {
         QFETCH(Change, change);
         QFETCH(int, position);
         TTrackBar* slider = nullptr;
@@ -157,15 +158,16 @@ private slots:
                           }});
         });
         QVERIFY(window.active());
-        QCOMPARE(accessible(slider)->text(QAccessible::Description), u"3 z 10"_s);
+        QCOMPARE(accessible(slider)->text(QAccessible::Value), u"3 z 10"_s);
 
         AccessibleEvents events;
         change(slider);
         QCOMPARE(slider->Position(), position);
-        QCOMPARE(accessible(slider)->text(QAccessible::Description), u"%1 z 10"_s.arg(position));
+        QCOMPARE(accessible(slider)->text(QAccessible::Value), u"%1 z 10"_s.arg(position));
+        QCOMPARE(accessible(slider)->valueInterface()->currentValue().toInt(), position);
         if (!AccessibleEvents::available())
             QSKIP("Qt's private headers are needed to record accessibility events");
-        QCOMPARE(events.count(QAccessible::DescriptionChanged, QtWidget(slider)), 1);
+        QCOMPARE(events.count(QAccessible::ValueChanged, QtWidget(slider)), 1);
     }
 
     void descriptionAnnouncedOnlyWhenItChanges() {

@@ -5,6 +5,7 @@
 //
 // Time bounds are loose: the first frame comes a second after Start, and each reading of the tree
 // starts a Python interpreter.
+#include "e2e/Desktop.h"
 #include "e2e/XSession.h"
 
 #include <QFileInfo>
@@ -33,17 +34,6 @@ const QString kApplication = u"undalis"_s; // the executable's name
 const QString kMainTitle = u"Undalis"_s;
 const QString kPlot = u"Wykres fal"_s;
 const QString kAll = u"falę 1 (niebieską), falę 2 (zieloną) i sumę fal 1 i 2 (czerwoną)."_s;
-
-QString programPath() {
-    const QString chosen = qEnvironmentVariable("UNDALIS_E2E_PROGRAM");
-    return chosen.isEmpty() ? QStringLiteral(UNDALIS_PROGRAM) : chosen;
-}
-
-QString busLauncher() {
-    return QStandardPaths::findExecutable(
-        u"at-spi-bus-launcher"_s,
-        {u"/usr/libexec"_s, u"/usr/libexec/at-spi2-core"_s, u"/usr/lib/at-spi2-core"_s});
-}
 
 void stop(QProcess& p) {
     if (p.state() == QProcess::NotRunning)
@@ -77,6 +67,11 @@ std::function<bool(const QJsonObject&)> is(const QString& role, const QString& n
     return [role, name](const QJsonObject& o) {
         return o[u"role"_s].toString() == role && o[u"name"_s].toString() == name;
     };
+}
+
+// What a screen reader speaks as a slider's value: its "valuetext" attribute.
+QString valueText(const QJsonObject& slider) {
+    return slider[u"attributes"_s].toObject()[u"valuetext"_s].toString();
 }
 
 // The tree as "role | name | description", one object a line, indented by depth.
@@ -145,6 +140,13 @@ class TestAtSpi : public QObject {
         return plots.size() == 1 ? plots.front()[u"description"_s].toString() : QString();
     }
 
+    // Opens the description from the menu by keyboard (Alt+O, O); 0 if it did not open.
+    XWindow openDescription() const {
+        if (!m_x->keyTo(m_window, u"alt+o"_s) || m_x->waitForPopup() == 0 || !m_x->key(u"o"_s))
+            return 0;
+        return m_x->waitForWindow(u"Opis programu"_s);
+    }
+
     // Whether the plot comes to be described as `expected` within a few seconds.
     bool plotBecomes(const QString& expected) const {
         QString last;
@@ -162,7 +164,7 @@ private slots:
         QStringList missing = XSession::missingTools();
         if (qEnvironmentVariable(kPrivateBus) != u"1"_s)
             missing << u"dbus-run-session"_s;
-        if (busLauncher().isEmpty())
+        if (AccessibilityBusLauncher().isEmpty())
             missing << u"at-spi-bus-launcher (at-spi2-core)"_s;
         QProcess check;
         check.start(kPython, {QStringLiteral(UNDALIS_ATSPI_HELPER), u"check"_s});
@@ -171,17 +173,18 @@ private slots:
             missing << u"python3-pyatspi for /usr/bin/python3"_s;
         if (!missing.isEmpty())
             QSKIP(qPrintable(u"needs "_s + missing.join(u", "_s)));
-        QVERIFY2(QFileInfo(programPath()).isExecutable(), qPrintable(programPath()));
+        QVERIFY2(QFileInfo(ProgramUnderTest()).isExecutable(), qPrintable(ProgramUnderTest()));
 
         m_x = std::make_unique<XSession>();
         QVERIFY2(m_x->ok(), qPrintable(m_x->error()));
-        m_bus = start(busLauncher(), {u"--launch-immediately"_s}, QProcess::ForwardedChannels);
+        m_bus = start(AccessibilityBusLauncher(), {u"--launch-immediately"_s},
+                      QProcess::ForwardedChannels);
         QVERIFY2(m_bus->waitForStarted(10000), "at-spi-bus-launcher did not start");
     }
 
     void init() {
-        m_program = start(programPath(), {}, QProcess::ForwardedChannels);
-        QVERIFY2(m_program->waitForStarted(10000), qPrintable(programPath()));
+        m_program = start(ProgramUnderTest(), {}, QProcess::ForwardedChannels);
+        QVERIFY2(m_program->waitForStarted(10000), qPrintable(ProgramUnderTest()));
         m_window = m_x->waitForWindow(kMainTitle, 10000, m_program.get());
         QVERIFY2(m_window != 0, "no window titled \"Undalis\" appeared within 10 s");
         QVERIFY2(m_x->waitUntilDrawn(m_window), "the main window was never drawn");
@@ -210,7 +213,7 @@ private slots:
 
         QStringList sliders;
         for (const QJsonObject& s : findAll(main, hasRole(u"slider"_s)))
-            sliders << s[u"name"_s].toString() + u": "_s + s[u"description"_s].toString();
+            sliders << s[u"name"_s].toString() + u": "_s + valueText(s);
         QCOMPARE(sliders, (QStringList{u"Różnica faz: 0"_s, u"Stosunek amplitud A2/A1: 1"_s,
                                        u"Stosunek częstotliwości f2/f1: 1"_s}));
         QCOMPARE(plotDescription(), u"Animacja jeszcze się nie rozpoczęła. Wykres jest pusty."_s);
@@ -247,7 +250,7 @@ private slots:
         QString read;
         const bool reads = pollUntil(8000, [&] {
             const auto found = findAll(window(u"frame"_s, kMainTitle), is(u"slider"_s, slider));
-            read = found.size() == 1 ? found.front()[u"description"_s].toString() : QString();
+            read = found.size() == 1 ? valueText(found.front()) : QString();
             return read == value;
         });
         QVERIFY2(reads, qPrintable(slider + u" reads "_s + read));
@@ -292,11 +295,8 @@ private slots:
 
     // Keyboard reading of the description starts at its beginning: Tab into the text, then Down.
     void descriptionCaretNearTheStart() {
-        QVERIFY(m_x->keyTo(m_window, u"alt+o"_s));
-        QVERIFY2(m_x->waitForPopup() != 0, "Alt+O opened no drop-down");
-        QVERIFY(m_x->key(u"o"_s));
-        const XWindow dialog = m_x->waitForWindow(u"Opis programu"_s);
-        QVERIFY2(dialog != 0, "the description did not open");
+        const XWindow dialog = openDescription();
+        QVERIFY2(dialog != 0, "the description did not open from the menu");
         QVERIFY(m_x->keyTo(dialog, u"Tab"_s));
         QVERIFY(m_x->key(u"Down"_s));
 
@@ -317,6 +317,79 @@ private slots:
                  qPrintable(u"caret at %1 of %2"_s.arg(caret).arg(length)));
         QVERIFY(m_x->closeWindow(dialog));
         QVERIFY(m_x->waitForWindowGone(u"Opis programu"_s));
+    }
+
+    // The description's formulas keep their structure: a subscript is reported as one, in a
+    // smaller font than the letter before it, every run of the text is in Polish, and the Greek
+    // letters are the real characters.
+    void descriptionTextAttributes() {
+        const XWindow dialog = openDescription();
+        QVERIFY2(dialog != 0, "the description did not open from the menu");
+
+        const auto helper = start(kPython,
+                                  {QStringLiteral(UNDALIS_ATSPI_HELPER), u"runs"_s, kApplication,
+                                   u"Opis programu"_s, u"Opis programu"_s},
+                                  QProcess::SeparateChannels);
+        QVERIFY(helper->waitForFinished(30000));
+        const QJsonArray runs = QJsonDocument::fromJson(helper->readAllStandardOutput()).array();
+        QVERIFY2(!runs.isEmpty(), helper->readAllStandardError().constData());
+
+        QString text;
+        QStringList subscripts;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            const QJsonObject run = runs[i].toObject();
+            const QJsonObject a = run[u"attributes"_s].toObject();
+            text += run[u"text"_s].toString();
+            QCOMPARE(a[u"language"_s].toString(), u"pl"_s);
+            QVERIFY2(a[u"size"_s].toString().toDouble() > 0, qPrintable(run[u"text"_s].toString()));
+            if (a[u"vertical-align"_s].toString() != u"sub"_s)
+                continue;
+            subscripts << run[u"text"_s].toString();
+            QVERIFY(i > 0);
+            const QJsonObject before = runs[i - 1].toObject()[u"attributes"_s].toObject();
+            QCOMPARE(before[u"vertical-align"_s].toString(), u"baseline"_s);
+            QVERIFY2(a[u"size"_s].toString().toDouble() < before[u"size"_s].toString().toDouble(),
+                     qPrintable(run[u"text"_s].toString()));
+        }
+        qInfo().noquote() << u"subscripts: "_s + subscripts.join(u' ');
+        QVERIFY(text.contains(u"A1sin(k1x - ω1t)"_s));
+        QVERIFY(text.contains(u"k = 2π/λ"_s));
+        // y1, A1, k1, ω1 and y2, A2, k2, ω2 at least.
+        QVERIFY(subscripts.count(u"1"_s) >= 4);
+        QVERIFY(subscripts.count(u"2"_s) >= 4);
+        QVERIFY(m_x->closeWindow(dialog));
+        QVERIFY(m_x->waitForWindowGone(u"Opis programu"_s));
+    }
+
+    void keyboardIntoTheMenuBar_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("F10") << u"F10"_s;
+        QTest::newRow("Alt alone") << u"alt"_s;
+    }
+    // F10, like Alt pressed and released alone, puts the keyboard on the menu bar's first item;
+    // Escape hands it back to the control that had it.
+    void keyboardIntoTheMenuBar() {
+        QFETCH(QString, key);
+        QVERIFY(m_x->keyTo(m_window, key));
+        // What holds the focus, as "role name": Qt reports the bar focused along with its item.
+        const auto focusedBecomes = [&](const QStringList& expected) {
+            QStringList seen;
+            const bool became = pollUntil(8000, [&] {
+                seen.clear();
+                for (const QJsonObject& o :
+                     findAll(window(u"frame"_s, kMainTitle), [](const QJsonObject& o) {
+                         return o[u"states"_s].toArray().contains(u"focused"_s);
+                     }))
+                    seen << o[u"role"_s].toString() + u' ' + o[u"name"_s].toString();
+                return seen == expected;
+            });
+            if (!became)
+                qWarning().noquote() << u"focused: "_s + seen.join(u"; "_s);
+            return became;
+        };
+        QVERIFY(focusedBecomes({u"menu bar "_s, u"menu item Start"_s}));
+        QVERIFY(m_x->key(u"Escape"_s));
+        QVERIFY(focusedBecomes({u"slider Różnica faz"_s}));
     }
 };
 

@@ -163,8 +163,13 @@ private slots:
         QFETCH(QString, value);
         TTrackBar* s = Form1->*slider;
         s->SetPosition(position);
-        QCOMPARE(accessible(s)->text(QAccessible::Name), name);
-        QCOMPARE(description(s), value);
+        QAccessibleInterface* a = accessible(s);
+        QCOMPARE(a->text(QAccessible::Name), name);
+        QCOMPARE(a->role(), QAccessible::Slider);
+        // Its value in the words of its scale, and as the position a reader can set.
+        QCOMPARE(a->text(QAccessible::Value), value);
+        QVERIFY(a->valueInterface());
+        QCOMPARE(a->valueInterface()->currentValue().toInt(), position);
     }
 
     // The labels read as the scales show them, one mark each, in Polish decimals.
@@ -270,6 +275,34 @@ private slots:
         }
         if (!AccessibleEvents::available())
             QSKIP("Qt's private headers are needed to record accessibility events");
+    }
+
+    // Start, Pauza and a new frame while it runs are announced as a notification under the plot,
+    // once the plot has settled: Start and its first frame, a second apart, make one
+    // announcement of what the frame shows. What the plot shows at first is not announced.
+    void plotAnnouncedOnceSettled() {
+        if (!AccessibleEvents::available())
+            QSKIP("Qt's private headers are needed to record accessibility events");
+        AccessibleEvents events;
+        QAccessibleInterface* notice = accessible(Form1->wykres1)->child(0);
+        QVERIFY(notice);
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), u"Wykres fal"_s);
+        QCOMPARE(accessible(Form1->wykres1)->childCount(), 1);
+        QObject* o = notice->object();
+        const auto shown = [&] {
+            return events.count(QAccessible::ObjectShow, o);
+        };
+
+        Form1->Start1Click(nullptr);
+        Form1->Timer1Timer(nullptr);
+        QCOMPARE(shown(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 1, 10000);
+        QCOMPARE(notice->text(QAccessible::Description), u"Animacja trwa. Widać "_s + kAll);
+        Form1->Timer1Timer(nullptr);
+        Form1->Stop1Click(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), 2, 10000);
+        QCOMPARE(notice->text(QAccessible::Description), u"Animacja wstrzymana. Widać "_s + kAll);
     }
 
     // Qt's own words, here the About text's context menu, in Polish once the program has asked

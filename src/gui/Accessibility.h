@@ -25,8 +25,8 @@ struct TAccessible {
     // the control's label. A Name given as well wins.
     TControl* LabelledBy = nullptr;
     String Description{};
-    // For a slider: its description tells its position in the words of its scale ("π/2",
-    // "1,3"), and follows every change of position.
+    // For a slider: its position in the words of its scale ("π/2", "1,3"), which a screen
+    // reader speaks as the slider's value when it comes to the slider and at every change.
     std::function<String(int)> PositionText{};
     // Not announced at all: a picture drawn for looks, or text that another control's name
     // already reads out.
@@ -38,7 +38,8 @@ struct TAccessible {
 // picture rather than as an empty panel.
 void SetAccessible(TControl* control, const TAccessible& a);
 
-// Sets what a screen reader reads as the control's description. A change is announced to
-// assistive technology at once, politely (without taking the focus); setting the text it already
-// has announces nothing.
+// Sets what a screen reader reads as the control's description; setting the text it already has
+// changes nothing. A picture's description tells what it shows, so a change is also announced,
+// politely: once it has held for a moment (a state passed through on the way is not read out),
+// as a notification that leaves the focus where it is.
 void SetAccessibleDescription(TControl* control, const String& description);

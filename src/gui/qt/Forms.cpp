@@ -16,11 +16,13 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -91,8 +93,12 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize(const Props& p) {
     props_ = p;
-    if (!p.Language.empty())
+    if (!p.Language.empty()) {
         UseQtTranslation(QtString(p.Language));
+        // The program's language is its default locale's, which Qt reports to assistive
+        // technology as the application's, and this layer as its texts' language.
+        QLocale::setDefault(QLocale(QtString(p.Language)));
+    }
     if (!p.Icon.empty())
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/") + QtString(p.Icon)));
     if (!p.Id.empty())
@@ -161,6 +167,10 @@ void QtForm::LayOut() {
 }
 
 void QtForm::setVisible(bool visible) {
+    // Qt's scale factor holds for every window once one is made: the first window shown, the main
+    // one, sets it.
+    if (visible && !isVisible() && QGuiApplication::allWindows().isEmpty())
+        FitScaleToScreen(*this);
     if (visible && !isVisible() && form_.Definition().Position == poScreenCenter) {
         QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
         if (!s)
@@ -172,9 +182,11 @@ void QtForm::setVisible(bool visible) {
                 create();
             const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
             const QSize outer = size().grownBy(frame);
-            const QRect area = s->geometry();
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
+            // Centred on the area panels leave free; a window larger than that area goes to its
+            // top-left corner, so that the title bar and the menu bar stay on the screen.
+            const QRect area = s->availableGeometry();
+            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
         }
     }
     const bool wasVisible = isVisible();

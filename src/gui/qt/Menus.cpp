@@ -3,9 +3,14 @@
 #include "gui/Menus.h"
 #include "gui/core/Mnemonics.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +28,38 @@ QString mnemonicText(const String& caption, int position) {
             text.append(u'&');
     }
     return text;
+}
+
+// F10 puts the keyboard in the menu bar and takes it out again, as a lone Alt does; Qt's bar
+// knows only Alt. It watches the focused control and its window for Alt pressed and released
+// with nothing in between, which is what F10 hands it, once the F10 key itself is done with.
+// A key event for a modifier key toggles that modifier in what it is given (Qt expects the state
+// before the key and reports the state after it), so the press is built without Alt and the
+// release with it.
+void takeF10(QMenuBar* bar) {
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        QTimer::singleShot(0, bar, [bar] {
+            QWidget* target =
+                QApplication::focusWidget() ? QApplication::focusWidget() : bar->window();
+            QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+            press.ignore();
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+            QCoreApplication::sendEvent(target, &release);
+        });
+    });
+}
+
+// A command straight on the bar (Start, Pauza) lights its item up, which a screen reader takes for
+// the focus, and then leaves the keyboard with the control that had it without a word: the
+// reader would think itself still in the menu and let that control's changes pass unspoken.
+// Telling it where the focus is again sets it right.
+void focusBack() {
+    if (QWidget* w = QApplication::focusWidget()) {
+        QAccessibleEvent focus(w, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 } // namespace
@@ -49,6 +86,7 @@ TMainMenu::TMainMenu(TForm* owner) : TComponent(owner) {
     // The bar belongs to its window, not to the desktop's global menu.
     handle->bar->setNativeMenuBar(false);
     handle->bar->hide();
+    takeF10(handle->bar);
     handle_ = std::move(handle);
 }
 
@@ -61,6 +99,10 @@ TMenuItem::TMenuItem(TMainMenu* menu, const Props& p) : TComponent(menu), menu_(
     init(menu->items_, p);
     menu->items_.push_back(this);
     QtMenuBar(menu)->addAction(QtAction(this));
+    QObject::connect(QtAction(this), &QAction::triggered, QtAction(this), [this] {
+        if (!TBackend::Menu(this)->dropDown)
+            focusBack();
+    });
 }
 
 TMenuItem::TMenuItem(TMenuItem* parent, const Props& p) : TComponent(parent), parent_(parent) {
