@@ -11,6 +11,7 @@
 #include "model/Graphics.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -550,8 +551,12 @@ private slots:
     void installer() {
         const QString drive = m_prefix->filePath(u"drive_c"_s);
         const QString installed = drive + u"/Program Files/Undalis"_s;
-        const QString shortcut =
-            drive + u"/ProgramData/Microsoft/Windows/Start Menu/Programs/Undalis.lnk"_s;
+        // The Start menu's folder has the name of the prefix's language ("Menu Start" in Polish).
+        const auto findShortcut = [&] {
+            QDirIterator it(drive + u"/ProgramData/Microsoft/Windows"_s, {u"Undalis.lnk"_s},
+                            QDir::Files, QDirIterator::Subdirectories);
+            return it.hasNext() ? it.next() : QString();
+        };
         const QString key =
             u"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Undalis"_s;
         int status = -1;
@@ -559,7 +564,8 @@ private slots:
         QCOMPARE(status, 0);
         QVERIFY(QFile::exists(installed + u"/undalis.exe"_s));
         QVERIFY(QFile::exists(installed + u"/uninstall.exe"_s));
-        QVERIFY(QFile::exists(shortcut));
+        const QString shortcut = findShortcut();
+        QVERIFY(!shortcut.isEmpty());
         const QString entry = QString::fromUtf8(
             run(u"wine"_s, {u"reg"_s, u"query"_s, key, u"/reg:64"_s}, 60000, &status));
         QCOMPARE(status, 0);
@@ -578,7 +584,7 @@ private slots:
         QCOMPARE(status, 0);
         // The uninstaller goes on from a copy of itself, in the background.
         QVERIFY(pollUntil(
-            60000, [&] { return !QFileInfo::exists(installed) && !QFileInfo::exists(shortcut); }));
+            60000, [&] { return !QFileInfo::exists(installed) && findShortcut().isEmpty(); }));
         run(u"wine"_s, {u"reg"_s, u"query"_s, key, u"/reg:64"_s}, 60000, &status);
         QVERIFY2(status != 0, "the Apps & features entry is still there");
     }
