@@ -462,6 +462,12 @@ private slots:
         run(u"xdotool"_s, {u"key"_s, u"o"_s});
         QVERIFY(m_x->waitForWindow(u"Opis programu"_s, 20000, p));
         int status = -1;
+        // Opened with the caret and the view at the top, nothing selected.
+        const QString caret = QString::fromUtf8(
+            run(u"wine"_s, {QStringLiteral(UNDALIS_WINDOWS_PROBE), u"caret"_s, u"Opis programu"_s},
+                60000, &status));
+        QCOMPARE(status, 0);
+        QCOMPARE(caret.trimmed(), u"0 0 0"_s);
         const QString windows = QString::fromUtf8(
             run(u"wine"_s, {QStringLiteral(UNDALIS_WINDOWS_PROBE), u"runs"_s, u"Opis programu"_s},
                 120000, &status));

@@ -7,6 +7,8 @@
 //   undalis-probe order TITLE    the window's controls in the system's window order, the order
 //                                in which screen readers take a slider's name from the text
 //                                before it: class and text, one a line
+//   undalis-probe caret TITLE    where the rich edit's selection starts and ends, and the
+//                                first line it shows
 //   undalis-probe runs TITLE     the runs of the rich edit in that window, read back through
 //                                the control (EM_GETCHARFORMAT on every character)
 // Exit status 0, or 1 when there is no such window.
@@ -141,6 +143,21 @@ Attributes attributesOf(const CHARFORMAT2W& cf) {
     return a;
 }
 
+int caret(HWND form) {
+    HWND edit = richEditIn(form);
+    if (!edit)
+        return 1;
+    Remote remote(edit);
+    if (!remote.memory)
+        return 1;
+    remote.put(CHARRANGE{-1, -1});
+    SendMessageW(edit, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(remote.memory));
+    const CHARRANGE r = remote.get<CHARRANGE>();
+    std::printf("%ld %ld %ld\n", r.cpMin, r.cpMax,
+                long(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)));
+    return 0;
+}
+
 int runs(HWND form) {
     HWND edit = richEditIn(form);
     if (!edit)
@@ -221,7 +238,7 @@ int runs(HWND form) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: undalis-probe client|order|runs TITLE\n");
+        std::fprintf(stderr, "usage: undalis-probe client|order|caret|runs TITLE\n");
         return 2;
     }
     // Aware of each monitor's density like the program, so that sizes come unscaled.
@@ -236,5 +253,7 @@ int wmain(int argc, wchar_t** argv) {
         return order(form);
     if (command == L"runs")
         return runs(form);
+    if (command == L"caret")
+        return caret(form);
     return 2;
 }
