@@ -45,6 +45,7 @@ struct Placement {
     QRect client;
     QRect window;
     int dpi = 0;
+    bool enabled = false;
     QRect monitor;
 };
 
@@ -166,6 +167,8 @@ private:
                 p.monitor = rect();
             else if (f[0] == u"dpi")
                 p.dpi = f.value(1).toInt();
+            else if (f[0] == u"enabled")
+                p.enabled = f.value(1) == u"1";
         }
         return p;
     }
@@ -314,12 +317,19 @@ private slots:
         const std::optional<Placement> at = placement(title);
         QVERIFY(at);
         QCOMPARE(at->client.size(), client);
+        // Modal: the main window takes no input while the dialog is open, and again after it.
+        const std::optional<Placement> behind = placement(kMainTitle);
+        QVERIFY(behind);
+        QVERIFY(!behind->enabled);
         run(u"xdotool"_s, {u"key"_s, u"Escape"_s});
         QThread::msleep(500);
         QVERIFY2(m_x->findWindow(title), "Escape closed the dialog");
         run(u"xdotool"_s, {u"key"_s, u"Return"_s});
         QVERIFY(m_x->waitForWindowGone(title, 10000));
         QVERIFY(m_x->findWindow(kMainTitle));
+        const std::optional<Placement> after = placement(kMainTitle);
+        QVERIFY(after);
+        QVERIFY(after->enabled);
     }
 
     // Koniec ends the program with status 1, closing its window with 0.

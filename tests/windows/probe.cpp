@@ -3,7 +3,7 @@
 // (a screen reader, a test tool) would find.
 //
 //   undalis-probe client TITLE   the window's client area on the screen, its outer rectangle,
-//                                its dpi and the monitor's rectangle
+//                                its dpi, whether it takes input, and the monitor's rectangle
 //   undalis-probe order TITLE    the window's controls in the system's window order, the order
 //                                in which screen readers take a slider's name from the text
 //                                before it: class and text, one a line
@@ -50,6 +50,7 @@ int client(HWND form) {
     std::printf("client %ld %ld %ld %ld\n", origin.x, origin.y, c.right, c.bottom);
     std::printf("window %ld %ld %ld %ld\n", w.left, w.top, w.right - w.left, w.bottom - w.top);
     std::printf("dpi %u\n", GetDpiForWindow(form));
+    std::printf("enabled %d\n", IsWindowEnabled(form) ? 1 : 0);
     std::printf("monitor %ld %ld %ld %ld\n", mi.rcMonitor.left, mi.rcMonitor.top,
                 mi.rcMonitor.right - mi.rcMonitor.left, mi.rcMonitor.bottom - mi.rcMonitor.top);
     return 0;
