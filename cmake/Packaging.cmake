@@ -65,8 +65,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window's layout is measured against these fonts' metrics; without them labels overlap.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+# The window's layout is measured against the Liberation fonts' metrics; without them labels
+# overlap. The menu bar, menus and message boxes take the desktop's font, which falls back to
+# the system's sans-serif: Debian's fontconfig rules name DejaVu Sans for it and, where no face they
+# name is installed, settle on Liberation Mono, a typewriter face.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 # Native Wayland windows, and Qt's own dialogs and messages in Polish.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -294,11 +294,15 @@ private slots:
         QTest::newRow("negative is 1") << factor << S("-2") << S("1");
         QTest::newRow("absurdly large is bounded") << factor << S("1e300") << S("1000");
         QTest::newRow("not a number stays") << factor << S("big") << S("big");
+        // A Polish decimal comma; with a point as well it is no number.
+        QTest::newRow("decimal comma") << factor << S("2,5") << S("3");
+        QTest::newRow("comma and point stay") << factor << S("1,000.5") << S("1,000.5");
         QTest::newRow("empty stays") << factor << S() << S();
         const Rounding screens = RoundScreenScaleFactors;
         QTest::newRow("screens by order") << screens << S("1.5;1.25;3") << S("2;1;3");
         QTest::newRow("screens by name")
             << screens << S("DP-1=1.5;HDMI-1=2.6") << S("DP-1=2;HDMI-1=3");
+        QTest::newRow("a screen's decimal comma") << screens << S("DP-1=1,4") << S("DP-1=1");
         QTest::newRow("a screen name with '=' in it") << screens << S("a=b=1.6") << S("a=b=2");
         QTest::newRow("screen entries without a factor stay")
             << screens << S("DP-1=;x;2.4") << S("DP-1=;x;2");

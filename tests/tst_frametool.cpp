@@ -170,6 +170,10 @@ private slots:
             << QStringList{u"--direction"_s, u"99999999999"_s} << frame << u"--direction"_s;
         QTest::newRow("output in a missing folder")
             << QStringList{} << u"no-such-folder/frame.png"_s << u"no-such-folder"_s;
+        // Refused before the first frame: drawing this many would outlast the run's minute.
+        QTest::newRow("name too long for its folder")
+            << QStringList{u"--frames"_s, u"1000000000000"_s} << QString(300, u'a') + u".png"_s
+            << QString(300, u'a') + u".png"_s;
     }
     void badInputIsRefused() {
         QFETCH(QStringList, args);
@@ -185,6 +189,38 @@ private slots:
         QVERIFY2(lines[0].contains(mentions.toUtf8()), lines[0].constData());
         // Nothing is created, not even a half-written temporary.
         QVERIFY(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    // Ordinates that go nowhere are a failure, said in one line, not a success with the output
+    // lost.
+    void ordinatesThatCannotBeWrittenFail_data() {
+        QTest::addColumn<bool>("closed"); // stdout closed, or else a full disk behind it
+        QTest::newRow("full disk") << false;
+        QTest::newRow("closed output") << true;
+    }
+    void ordinatesThatCannotBeWrittenFail() {
+        QFETCH(bool, closed);
+        QProcess p;
+        if (closed)
+            p.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+        else
+            p.setStandardOutputFile(u"/dev/full"_s);
+        p.start(QString::fromUtf8(UNDALIS_FRAME_TOOL), {u"--ordinates"_s});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        const QList<QByteArray> lines = p.readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].startsWith("undalis-frame: cannot write the ordinates: "),
+                 lines[0].constData());
+    }
+
+    // --help wins wherever it stands, as the usage text promises nothing else.
+    void helpAnywhere() {
+        const Run r = runTool({u"--frames"_s, u"3"_s, u"--speed"_s, u"--help"_s});
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith("usage: undalis-frame "), r.out.constData());
+        QVERIFY(r.err.isEmpty());
     }
 
     // Something that is there already and is not a regular file stays what it is: a device

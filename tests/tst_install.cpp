@@ -74,6 +74,16 @@ Run runTool(const QString& name, const QStringList& args, int timeoutMs = 120'00
     return r;
 }
 
+// The packages a control field names: "a (>= 1), b | c" names a, b and c.
+QStringList namedPackages(const QString& field) {
+    QStringList names;
+    for (const QString& alternative :
+         field.split(QRegularExpression(u"[,|]"_s), Qt::SkipEmptyParts))
+        names << alternative.trimmed().section(u' ', 0, 0).section(u':', 0, 0);
+    names.removeAll(QString());
+    return names;
+}
+
 // The file's bytes; empty if it cannot be read, which no file checked here may be.
 QByteArray contents(const QString& path) {
     QFile f(path);
@@ -183,6 +193,27 @@ QString enlargedActionProblem(const QString&, const QString& path) {
     return QString();
 }
 
+// A menu lists an entry once under each main category it names: a school's teachers look for it
+// under Education, and Physics, an additional category, places it there.
+QString categoriesProblem(const QString&, const QString& path) {
+    static const QSet<QString> mainCategories = {
+        u"AudioVideo"_s, u"Audio"_s,    u"Video"_s,   u"Development"_s, u"Education"_s,
+        u"Game"_s,       u"Graphics"_s, u"Network"_s, u"Office"_s,      u"Science"_s,
+        u"Settings"_s,   u"System"_s,   u"Utility"_s};
+    const QRegularExpression line(u"^Categories=(.*)$"_s, QRegularExpression::MultilineOption);
+    const QStringList named =
+        line.match(QString::fromUtf8(contents(path))).captured(1).split(u';', Qt::SkipEmptyParts);
+    QStringList main;
+    for (const QString& category : named) {
+        if (mainCategories.contains(category))
+            main << category;
+    }
+    if (main != QStringList{u"Education"_s} || !named.contains(u"Physics"_s))
+        return u"Categories=%1, expected Education as the one main category, with Physics"_s.arg(
+            named.join(u';'));
+    return QString();
+}
+
 // The newest release the metadata announces, and the newest changelog entry, are this version.
 QString metainfoReleaseProblem(const QString&, const QString& path) {
     QXmlStreamReader xml(contents(path));
@@ -241,7 +272,7 @@ QList<InstalledFile> installedFiles() {
         {"program", u"bin/undalis"_s, executableProblem},
         {"menu entry", u"share/applications/%1.desktop"_s.arg(kAppId),
          allOf({validatedBy(u"desktop-file-validate"_s, {}, kErrorsOrWarnings), desktopIconProblem,
-                enlargedActionProblem})},
+                enlargedActionProblem, categoriesProblem})},
         // validate-tree also wants the entry the metadata launches to be installed beside it.
         {"metainfo", u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId),
          allOf({validatedBy(u"appstreamcli"_s, {u"validate"_s, u"--no-net"_s}),
@@ -295,6 +326,7 @@ private slots:
     void packageHoldsTheInstalledFiles();
     void packageDeclaresRelation_data();
     void packageDeclaresRelation();
+    void packagedFontsGiveTheMenuBarAProportionalFace();
 };
 
 void TestInstall::initTestCase() {
@@ -436,12 +468,49 @@ void TestInstall::packageDeclaresRelation() {
     QVERIFY2(!package().isEmpty(), qPrintable(m_packageProblem));
     const Run r = runTool(u"dpkg-deb"_s, {u"--field"_s, package(), field});
     QVERIFY2(r.problem.isEmpty() && r.exitCode == 0, qPrintable(r.problem + r.err));
-    // "a (>= 1), b | c" names a, b and c.
-    QStringList names;
-    for (const QString& alternative :
-         r.out.split(QRegularExpression(u"[,|]"_s), Qt::SkipEmptyParts))
-        names << alternative.trimmed().section(u' ', 0, 0).section(u':', 0, 0);
-    QVERIFY2(names.contains(named), qPrintable(field + u": "_s + r.out.trimmed()));
+    QVERIFY2(namedPackages(r.out).contains(named), qPrintable(field + u": "_s + r.out.trimmed()));
+}
+
+// A minimal system has no fonts but those the package brings in. The menu bar, the menus and the
+// message boxes, which take the desktop's font, must still get a proportional face from them
+// under the system's own font rules, not a typewriter one.
+void TestInstall::packagedFontsGiveTheMenuBarAProportionalFace() {
+    QVERIFY2(!package().isEmpty(), qPrintable(m_packageProblem));
+    const Run depends = runTool(u"dpkg-deb"_s, {u"--field"_s, package(), u"Depends"_s});
+    QVERIFY2(depends.problem.isEmpty() && depends.exitCode == 0,
+             qPrintable(depends.problem + depends.err));
+    QTemporaryDir config;
+    QVERIFY(config.isValid() && QDir(config.path()).mkdir(u"faces"_s));
+    const QRegularExpression fontFile(u"\\.(ttf|otf|ttc|pfb|pfa)$"_s);
+    QStringList faces;
+    for (const QString& dependency : namedPackages(depends.out)) {
+        // Of alternatives, only what is installed here.
+        const Run files = runTool(u"dpkg-query"_s, {u"-L"_s, dependency});
+        for (const QString& file : files.out.split(u'\n').filter(fontFile)) {
+            if (QFile::link(file, config.filePath(u"faces/"_s + QFileInfo(file).fileName())))
+                faces << QFileInfo(file).fileName();
+        }
+    }
+    QVERIFY2(!faces.isEmpty(), qPrintable(u"no font files in "_s + depends.out));
+    QFile conf(config.filePath(u"fonts.conf"_s));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write(u"<?xml version=\"1.0\"?>\n<fontconfig>\n  <dir>%1</dir>\n"
+               "  <cachedir>%2</cachedir>\n"
+               "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n"_s
+                   .arg(config.filePath(u"faces"_s), config.filePath(u"cache"_s))
+                   .toUtf8());
+    conf.close();
+
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"FONTCONFIG_FILE"_s, conf.fileName());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    probe.setProcessEnvironment(env);
+    probe.start(QString::fromLocal8Bit(UNDALIS_FONT_PROBE), {});
+    QVERIFY(probe.waitForFinished(60'000));
+    const QString face = QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+    QVERIFY2(probe.exitCode() == 0 && face.endsWith(u" proportional"_s),
+             qPrintable(u"the menu bar's face: %1 (from %2)"_s.arg(face, faces.join(u", "_s))));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,7 +35,8 @@ struct Outcome {
 
 // Runs the program in `folder` with `environment`, allowed to dump core there: a crash would
 // leave its core file in that folder (or with the system's collector, which the signal shows).
-Outcome runWithoutDisplay(const QProcessEnvironment& environment, const QString& folder) {
+Outcome runWithoutDisplay(const QProcessEnvironment& environment, const QString& folder,
+                          const QStringList& arguments = {}) {
     QProcess p;
     p.setProcessEnvironment(environment);
     p.setWorkingDirectory(folder);
@@ -49,7 +51,7 @@ Outcome runWithoutDisplay(const QProcessEnvironment& environment, const QString&
             setrlimit(RLIMIT_CORE, &core);
         }
     });
-    p.start(QStringLiteral(UNDALIS_PROGRAM), {});
+    p.start(QStringLiteral(UNDALIS_PROGRAM), arguments);
     Outcome o;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -119,6 +121,60 @@ private slots:
             QDir(folder.path())
                 .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden | QDir::System),
             QStringList{});
+    }
+
+    // The command line is answered before any display is looked for: in the language of the
+    // user's messages, and on the stream and with the status a shell script expects.
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out"); // a pattern for all of stdout
+        QTest::addColumn<QString>("err"); // a pattern for all of stderr
+        const QString polishHelp = u"^Użycie: undalis \\[--help \\| --version\\]\n(.*\n)+$"_s;
+        const QString englishHelp = u"^Usage: undalis \\[--help \\| --version\\]\n(.*\n)+$"_s;
+        QTest::newRow("--help, Polish")
+            << QStringList{u"--help"_s} << u"pl_PL.UTF-8"_s << 0 << polishHelp << u"^$"_s;
+        QTest::newRow("--help, English")
+            << QStringList{u"--help"_s} << u"C.UTF-8"_s << 0 << englishHelp << u"^$"_s;
+        QTest::newRow("--help after another argument")
+            << QStringList{u"--bogus"_s, u"--help"_s} << u"C.UTF-8"_s << 0 << englishHelp
+            << u"^$"_s;
+        QTest::newRow("--version")
+            << QStringList{u"--version"_s} << u"pl_PL.UTF-8"_s << 0
+            << u"^Undalis %1\n$"_s.arg(QRegularExpression::escape(QStringLiteral(UNDALIS_VERSION)))
+            << u"^$"_s;
+        QTest::newRow("unknown option, English")
+            << QStringList{u"--bogus"_s} << u"C.UTF-8"_s << 2 << u"^$"_s
+            << u"^undalis: unknown argument '--bogus' \\(see undalis --help\\)\n$"_s;
+        QTest::newRow("unknown option, Polish")
+            << QStringList{u"-x"_s} << u"pl_PL.UTF-8"_s << 2 << u"^$"_s
+            << u"^undalis: nieznany argument „-x” \\(zob\\. undalis --help\\)\n$"_s;
+        QTest::newRow("a file name") << QStringList{u"fale.txt"_s} << u"C.UTF-8"_s << 2 << u"^$"_s
+                                     << u"^undalis: unknown argument 'fale.txt'"_s;
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, locale);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(u"LANG"_s, locale);
+        env.insert(u"LC_ALL"_s, locale);
+
+        const Outcome o = runWithoutDisplay(env, folder.path(), arguments);
+        QVERIFY2(o.finished && o.how == QProcess::NormalExit, "the program did not end by itself");
+        QCOMPARE(o.status, status);
+        const QString said = QString::fromUtf8(o.out);
+        const QString complained = QString::fromUtf8(o.err);
+        QVERIFY2(QRegularExpression(out).match(said).hasMatch(), qPrintable(said));
+        QVERIFY2(QRegularExpression(err).match(complained).hasMatch(), qPrintable(complained));
     }
 };
 

@@ -54,13 +54,14 @@ class TestScaling : public QObject {
     QStringList m_baseline;
     Windows m_windows;
 
-    // The probe's report under `env`, on an offscreen screen of `dpi` dots per inch.
+    // The probe's report under `env`, on an offscreen screen of `dpi` dots per inch. The screen is
+    // large enough for the main window at 6x, so that no factor here is lowered to fit.
     void probe(const QStringList& env, int dpi, QStringList* lines) {
         const QString config = m_dir.filePath(u"screen-%1.json"_s.arg(dpi));
         QFile f(config);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(u"{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 2560, "
-                u"\"height\": 1600, \"logicalDpi\": %1, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s
+        f.write(u"{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": 7680, "
+                u"\"height\": 4320, \"logicalDpi\": %1, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s
                     .arg(dpi)
                     .toUtf8());
         f.close();

@@ -10,13 +10,17 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace symulacja;
 
@@ -31,8 +35,9 @@ constexpr const char* kUsage =
     "  N         frames to run from program start, at least 1 (default 1)\n"
     "  --out     write the last frame, 360x200, as PNG\n"
     "  --ordinates  print 't y1p y2p y12p', then 'x y1 y2 y12' for x = 0, 2, ... 360\n"
-    "exit status: 0 done, 1 the picture could not be written, 2 bad arguments or an --out path\n"
-    "             that cannot take a picture (nothing is written then)\n";
+    "exit status: 0 done, 1 the picture or the ordinates could not be written, 2 bad arguments\n"
+    "             or an --out path that cannot take a picture (found before any frame is\n"
+    "             drawn; nothing is written then)\n";
 
 struct Options {
     Nastawy nastawy;
@@ -124,12 +129,26 @@ const char* notForPictures(const std::string& path) {
     return nullptr;
 }
 
+// Whether the last part of `path` is longer than its folder's file system allows. The save file
+// writes into an unnamed file and names it only at the end, so the name is not tried before then.
+bool nameTooLong(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos
+                                   ? std::string(".")
+                                   : path.substr(0, std::max<std::size_t>(slash, 1));
+    const std::size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const long most = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return most > 0 && length > std::size_t(most);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
     Options o;
     try {
@@ -148,6 +167,11 @@ int main(int argc, char** argv) {
         if (const char* kind = notForPictures(*o.out)) {
             std::fprintf(stderr, "undalis-frame: cannot write '%s': it is %s, not a regular file\n",
                          o.out->c_str(), kind);
+            return 2;
+        }
+        if (nameTooLong(*o.out)) {
+            std::fprintf(stderr, "undalis-frame: cannot write '%s': %s\n", o.out->c_str(),
+                         std::strerror(ENAMETOOLONG));
             return 2;
         }
         file.setFileName(QString::fromStdString(*o.out));
@@ -180,10 +204,17 @@ int main(int argc, char** argv) {
         }
     }
     if (o.ordinates) {
+        errno = 0;
         std::printf("%.17g %d %d %d\n", t, int(y1p), int(y2p), int(y12p));
         for (int x = 0; x <= TModelFal::kSzerokosc; x += 2)
             std::printf("%d %d %d %d\n", x, int(TModelFal::rzedna1(x)), int(TModelFal::rzedna2(x)),
                         int(TModelFal::rzedna12(x)));
+        // A full disk or a closed output shows only here, and the ordinates are then lost.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "undalis-frame: cannot write the ordinates: %s\n",
+                         std::strerror(errno ? errno : EIO));
+            return 1;
+        }
     }
     return 0;
 }

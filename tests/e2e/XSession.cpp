@@ -25,19 +25,6 @@ int ignoreXError(Display*, XErrorEvent*) {
     return 0;
 }
 
-void stopProcess(QProcess& p, bool gently) {
-    if (p.state() == QProcess::NotRunning)
-        return;
-    if (gently) {
-        // SIGTERM lets Xvfb remove its lock file and socket.
-        p.terminate();
-        if (p.waitForFinished(5000))
-            return;
-    }
-    p.kill();
-    p.waitForFinished(5000);
-}
-
 int maskShift(unsigned long mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1) == 0) {
@@ -85,6 +72,19 @@ QByteArray startServer(QProcess& p, const QString& program, const QStringList& a
 
 } // namespace
 
+void StopProcess(QProcess& p, bool gently) {
+    if (p.state() == QProcess::NotRunning)
+        return;
+    if (gently) {
+        // SIGTERM lets Xvfb remove its lock file and socket.
+        p.terminate();
+        if (p.waitForFinished(5000))
+            return;
+    }
+    p.kill();
+    p.waitForFinished(5000);
+}
+
 // Children of the test get SIGTERM when the test process dies, so that a crashed or killed
 // test leaves no X server or program behind. The check of the parent covers a death between
 // fork and prctl.
@@ -106,7 +106,7 @@ QStringList XSession::missingTools() {
     return missing;
 }
 
-XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
+XSession::XSession(const QString& screen) : m_dir(std::make_unique<QTemporaryDir>()) {
     XSetErrorHandler(ignoreXError);
     if (!m_dir->isValid()) {
         m_error = u"no temporary folder for the servers' logs"_s;
@@ -116,8 +116,8 @@ XSession::XSession() : m_dir(std::make_unique<QTemporaryDir>()) {
     m_server = std::make_unique<QProcess>();
     const QByteArray number =
         startServer(*m_server, u"Xvfb"_s,
-                    {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-dpi"_s,
-                     u"96"_s, u"-nolisten"_s, u"tcp"_s, u"-noreset"_s},
+                    {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-dpi"_s, u"96"_s,
+                     u"-nolisten"_s, u"tcp"_s, u"-noreset"_s},
                     m_dir->filePath(u"Xvfb.log"_s), m_error);
     if (number.isEmpty()) {
         stopServer();
@@ -166,13 +166,17 @@ XSession::~XSession() {
 
 void XSession::stopServer() {
     if (m_bus)
-        stopProcess(*m_bus, true);
+        StopProcess(*m_bus, true);
+    endDisplay();
+}
+
+void XSession::endDisplay() {
     if (m_display != nullptr) {
         XCloseDisplay(m_display);
         m_display = nullptr;
     }
     if (m_server)
-        stopProcess(*m_server, true);
+        StopProcess(*m_server, true);
 }
 
 QSize XSession::screenSize() const {
@@ -234,7 +238,7 @@ QProcess* XSession::startProgram(const QString& program, const QStringList& argu
 
 void XSession::stopPrograms() {
     for (auto& p : m_programs)
-        stopProcess(*p, false);
+        StopProcess(*p, false);
     m_programs.clear();
 }
 
@@ -445,7 +449,7 @@ bool XSession::key(const QString& keys) const {
     // would; with it, it would send synthetic events that programs may treat differently.
     xdotool.start(u"xdotool"_s, {u"key"_s, u"--delay"_s, u"30"_s, keys});
     if (!xdotool.waitForFinished(10000)) {
-        stopProcess(xdotool, false);
+        StopProcess(xdotool, false);
         return false;
     }
     return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;

@@ -44,11 +44,15 @@ template <typename Check> bool pollUntil(int timeoutMs, Check check) {
 // Ties a child process to the test: it gets SIGTERM when the test process dies, so a crashed or
 // killed test leaves no server or program behind.
 void DieWithParent(QProcess& p);
+// Ends `p` if it still runs, gently (SIGTERM) first when asked, else or after 5 s by SIGKILL, and
+// waits for it.
+void StopProcess(QProcess& p, bool gently);
 
 class XSession {
 public:
-    // Starts Xvfb on a free display; ok() tells whether that worked, error() why not.
-    XSession();
+    // Starts Xvfb on a free display with one screen of `screen` (Xvfb's WIDTHxHEIGHTxDEPTH); ok()
+    // tells whether that worked, error() why not.
+    explicit XSession(const QString& screen = QStringLiteral("1280x1024x24"));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -67,6 +71,10 @@ public:
     QProcess* startProgram(const QString& program, const QStringList& arguments = {});
     // Kills every program started so far and waits for each to end.
     void stopPrograms();
+    // The environment startProgram gives a program, for a test that starts one itself.
+    QProcessEnvironment programEnvironment() const;
+    // Ends the X server under the programs, as when it crashes; ok() is false from then on.
+    void endDisplay();
     // Extra settings ("KEY=VALUE") for the programs started from now on; empty for none.
     void setProgramEnvironment(const QStringList& settings) { m_extraEnvironment = settings; }
     // The desktop's dpi as a desktop session publishes it: the Xft.dpi resource on the root
@@ -120,7 +128,6 @@ public:
 
 private:
     void stopServer();
-    QProcessEnvironment programEnvironment() const;
     std::vector<XWindow> viewableWindows(bool overrideRedirectOnly) const;
     QString windowTitle(XWindow w) const;
 

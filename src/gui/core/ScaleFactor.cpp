@@ -17,9 +17,13 @@ std::optional<double> number(const std::string& text) {
     const char* end = text.data() + last + 1;
     if (*begin == '+')
         ++begin;
+    // A Polish user writes 2,5 for 2.5; read as a plain number it would stop at the comma.
+    std::string digits(begin, end);
+    if (std::count(digits.begin(), digits.end(), ',') == 1 && digits.find('.') == std::string::npos)
+        digits[digits.find(',')] = '.';
     double value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc() || stop != end)
+    const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || stop != digits.data() + digits.size())
         return std::nullopt;
     return value;
 }

@@ -9,8 +9,8 @@
 // (1000) only keeps the arithmetic defined.
 int RoundScale(double scale);
 
-// A scale variable's text (QT_SCALE_FACTOR) rounded as by RoundScale. Text that is not a number
-// comes back unchanged.
+// A scale variable's text (QT_SCALE_FACTOR) rounded as by RoundScale; a decimal comma counts as
+// a decimal point ("2,5" is 2.5). Text that is not a number comes back unchanged.
 std::string RoundScaleFactor(const std::string& factor);
 
 // A list of factors ("2;1.5" by screen order, or "DP-1=2;HDMI-1=1.25" by name) with every factor

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -166,6 +167,10 @@ void QtForm::LayOut() {
 }
 
 void QtForm::setVisible(bool visible) {
+    // Qt's scale factor holds for every window once one is made: the first window shown, the main
+    // one, sets it.
+    if (visible && !isVisible() && QGuiApplication::allWindows().isEmpty())
+        FitScaleToScreen(*this);
     if (visible && !isVisible() && form_.Definition().Position == poScreenCenter) {
         QScreen* s = parentWidget() ? parentWidget()->screen() : screen();
         if (!s)
@@ -177,9 +182,11 @@ void QtForm::setVisible(bool visible) {
                 create();
             const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
             const QSize outer = size().grownBy(frame);
-            const QRect area = s->geometry();
-            move(area.x() + (area.width() - outer.width()) / 2,
-                 area.y() + (area.height() - outer.height()) / 2);
+            // Centred on the area panels leave free; a window larger than that area goes to its
+            // top-left corner, so that the title bar and the menu bar stay on the screen.
+            const QRect area = s->availableGeometry();
+            move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                 area.y() + std::max(0, (area.height() - outer.height()) / 2));
         }
     }
     const bool wasVisible = isVisible();

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStringList>
+#include <QWidget>
+#include <QWindow>
+#include <private/qhighdpiscaling_p.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,6 +94,27 @@ void KeepFontsAt96Dpi() {
     // drops the per-class fonts a desktop theme may have given, so all of them follow.
     font.setPointSizeF(font.pointSizeF() * kLayoutDpi / dpi);
     QApplication::setFont(font);
+}
+
+void FitScaleToScreen(QWidget& mainWindow) {
+    const QScreen* screen = mainWindow.screen();
+    bool set = false;
+    const int user = qEnvironmentVariableIntValue("QT_SCALE_FACTOR", &set); // rounded by now
+    if (!screen || !set || user <= 1)
+        return;
+    // Qt's factor for the screen is the user's times the desktop's.
+    const qreal desktop = screen->devicePixelRatio() / user;
+    const QSizeF free = QSizeF(screen->availableGeometry().size()) * screen->devicePixelRatio();
+    const QMargins frame =
+        mainWindow.windowHandle() ? mainWindow.windowHandle()->frameMargins() : QMargins();
+    const QSizeF window = QSizeF(mainWindow.size().grownBy(frame)) * desktop;
+    int fits = user;
+    while (fits > 1 &&
+           (window.width() * fits > free.width() || window.height() * fits > free.height()))
+        --fits;
+    // Qt reads the variable once, as the application is made, into the factor this sets.
+    if (fits < user)
+        QHighDpiScaling::setGlobalFactor(fits);
 }
 
 void DrawPixelExact(QPainter& painter, const QRect& dest, const QImage& picture) {

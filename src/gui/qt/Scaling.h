@@ -11,6 +11,7 @@
 class QImage;
 class QPainter;
 class QRect;
+class QWidget;
 
 // Before the QApplication is made: sets Qt's rounding of the desktop's scale, rounds the user's
 // scale variables and keeps Qt's logical dpi at 96 where it scales.
@@ -20,6 +21,13 @@ void PrepareScreenScaling();
 // desktop at 120 dpi, whose scale 1.25 rounds to 1, or scaling switched off by the user); the
 // system font, given in points, is then resized to what it measures at 96 dpi.
 void KeepFontsAt96Dpi();
+
+// Before any window is made, as the main window is about to be shown: lowers the user's
+// QT_SCALE_FACTOR, when the window would not fit the free area of its screen at it, to the largest
+// whole factor at which it does, and to 1 when none does. A factor meant for a projector then still
+// shows the menu bar on a smaller screen, and a mistyped one costs no more memory than a
+// screen-sized window. The desktop's own scale is left as it is.
+void FitScaleToScreen(QWidget& mainWindow);
 
 // Draws `picture` into `dest` (layout pixels). At its own size it is copied, and at a whole
 // number k of screen pixels per layout pixel every picture pixel becomes a k x k block of its

@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -169,14 +174,97 @@ void watchStartUp(QtMsgType type, const QMessageLogContext& context, const QStri
     passOn(w.previous, type, context, message);
 }
 
-} // namespace
+void sayAndEnd(const QString& line, int status) {
+    std::fflush(stdout);
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    writeAll(STDERR_FILENO, bytes.constData(), std::size_t(bytes.size()));
+    // Not exit(): Qt's own clean-up would talk to a display that is gone or unusable.
+    _exit(status);
+}
 
-std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+void quietSessionServices() {
+    // Qt falls back to a folder of its own in /tmp, with a warning at each look-up. Taken once
+    // here, quietly, the folder is what the platform and libdbus find from then on.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        const QString fallback = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        qInstallMessageHandler(previous);
+        if (!fallback.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(fallback));
+    }
+    // A session bus is named by the variable, or found in the runtime folder; with neither,
+    // libdbus would start one for the X display, which outlives the program.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        const QByteArray socket = qgetenv("XDG_RUNTIME_DIR") + "/bus";
+        struct stat st {};
+        if (stat(socket.constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+}
+
+// Qt paints nothing on a display of 8 bits per pixel and in time crashes there.
+void refuseShallowDisplay(const QString& program) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->depth() < 16)
+        sayAndEnd(QStringLiteral("%1: the display shows %2 bits per pixel; at least 16 are needed")
+                      .arg(program)
+                      .arg(screen->depth()),
+                  kExitNoDisplay);
+}
+
+// The windows are laid out in pixels for Arial and Times New Roman metrics, which the Liberation
+// faces share; any other face leaves labels cut off or overlapping.
+void warnOfMissingFonts(const QString& program) {
+    const QStringList installed = QFontDatabase::families();
+    QStringList missing;
+    for (const auto& [face, original] : {std::pair{"Liberation Sans", "Arial"},
+                                         std::pair{"Liberation Serif", "Times New Roman"}}) {
+        if (!installed.contains(QLatin1StringView(face)) &&
+            !installed.contains(QLatin1StringView(original)))
+            missing << QLatin1StringView(face);
+    }
+    if (missing.isEmpty())
+        return;
+    const QByteArray line =
+        QStringLiteral("%1: warning: fonts %2 not found (Debian package fonts-liberation2); "
+                       "labels may be cut off")
+            .arg(program, missing.join(QStringLiteral(", ")))
+            .toLocal8Bit() +
+        '\n';
+    writeAll(STDERR_FILENO, line.constData(), std::size_t(line.size()));
+}
+
+// After start-up: Qt's platforms say this just before they end the process with status 1.
+QString runningProgram;
+QtMessageHandler beforeRunning = nullptr;
+
+void watchRunning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    // "The X11 connection broke (error 1). Did the X11 server die?", "The Wayland connection
+    // broke. Did the Wayland compositor die?"
+    if (type == QtWarningMsg && message.contains(QLatin1StringView("connection broke"))) {
+        QStringList displays;
+        for (const DisplayVariable& d : kDisplayVariables)
+            if (!qEnvironmentVariableIsEmpty(d.variable))
+                displays << QStringLiteral("%1=%2").arg(QLatin1StringView(d.variable),
+                                                        qEnvironmentVariable(d.variable));
+        sayAndEnd(QStringLiteral("%1: lost the graphical display (%2)")
+                      .arg(runningProgram, displays.join(QStringLiteral(", "))),
+                  kExitLostDisplay);
+    }
+    passOn(beforeRunning, type, context, message);
+}
+
+QString programName(int argc, char** argv) {
     const char* path = argc > 0 && argv && argv[0] ? argv[0] : "";
     const char* slash = std::strrchr(path, '/');
+    return QString::fromLocal8Bit(slash ? slash + 1 : path);
+}
+
+std::unique_ptr<QApplication> makeApplication(const QString& program, int& argc, char** argv) {
     StderrHold hold;
     Watch w;
-    w.program = QString::fromLocal8Bit(slash ? slash + 1 : path);
+    w.program = program;
     w.hold = &hold;
     watch = &w;
     w.previous = qInstallMessageHandler(watchStartUp);
@@ -188,4 +276,17 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
         }
     } unwatch{w.previous};
     return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
+
+std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
+    const QString program = programName(argc, argv);
+    quietSessionServices();
+    std::unique_ptr<QApplication> app = makeApplication(program, argc, argv);
+    refuseShallowDisplay(program);
+    warnOfMissingFonts(program);
+    runningProgram = program;
+    beforeRunning = qInstallMessageHandler(watchRunning);
+    return app;
 }
