@@ -1,0 +1,82 @@
+# Lays out the static site: run by the site target with SITE, SOURCE, RES, PICTURES, PROGRAM_JS
+# and FONTS. Every file the page needs lies in SITE, all named relative to the page, so the folder
+# can be published as it is on any static web server.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE} ${SITE}/fonts)
+
+file(COPY ${SOURCE}/style.css ${SOURCE}/manifest.webmanifest DESTINATION ${SITE})
+get_filename_component(program_dir ${PROGRAM_JS} DIRECTORY)
+get_filename_component(program_name ${PROGRAM_JS} NAME_WE)
+file(COPY_FILE ${PROGRAM_JS} ${SITE}/undalis.js)
+file(COPY_FILE ${program_dir}/${program_name}.wasm ${SITE}/undalis.wasm)
+foreach(f icon.png icon-48.png icon-64.png icon-128.png icon-256.png icon.svg ${PICTURES})
+  file(COPY ${RES}/${f} DESTINATION ${SITE})
+endforeach()
+
+# The faces the windows name: Arial and MS Sans Serif as Liberation Sans, Times New Roman (and the
+# Symbol face's Greek) as Liberation Serif. Compressed as WOFF2 where the tool is at hand.
+find_program(WOFF2_COMPRESS woff2_compress)
+set(fonts_css "/* The faces of the program's windows, served with the site. */\n")
+foreach(face Sans Serif)
+  foreach(style Regular Bold Italic BoldItalic)
+    set(ttf ${FONTS}/Liberation${face}-${style}.ttf)
+    if(NOT EXISTS ${ttf})
+      message(FATAL_ERROR "Font not found: ${ttf} (Debian package fonts-liberation2)")
+    endif()
+    if(WOFF2_COMPRESS)
+      file(COPY_FILE ${ttf} ${SITE}/fonts/Liberation${face}-${style}.ttf)
+      execute_process(COMMAND ${WOFF2_COMPRESS} ${SITE}/fonts/Liberation${face}-${style}.ttf
+                      OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE failed)
+      file(REMOVE ${SITE}/fonts/Liberation${face}-${style}.ttf)
+      if(failed)
+        message(FATAL_ERROR "woff2_compress failed on ${ttf}")
+      endif()
+      set(url "fonts/Liberation${face}-${style}.woff2")
+      set(format woff2)
+    else()
+      file(COPY_FILE ${ttf} ${SITE}/fonts/Liberation${face}-${style}.ttf)
+      set(url "fonts/Liberation${face}-${style}.ttf")
+      set(format truetype)
+    endif()
+    set(weight 400)
+    set(slant normal)
+    if(style MATCHES "Bold")
+      set(weight 700)
+    endif()
+    if(style MATCHES "Italic")
+      set(slant italic)
+    endif()
+    string(APPEND fonts_css "@font-face { font-family: \"Liberation ${face}\"; "
+           "src: url(\"${url}\") format(\"${format}\"); font-weight: ${weight}; "
+           "font-style: ${slant}; font-display: block; }\n")
+  endforeach()
+endforeach()
+file(WRITE ${SITE}/fonts.css "${fonts_css}")
+
+# The main window's faces load with the page, so that its first picture has its text.
+set(PRELOAD_FONTS "")
+set(mime font/ttf)
+if(WOFF2_COMPRESS)
+  set(mime font/woff2)
+endif()
+foreach(face Sans-Regular Serif-Regular)
+  file(GLOB font RELATIVE ${SITE} ${SITE}/fonts/Liberation${face}.*)
+  string(APPEND PRELOAD_FONTS
+         "<link rel=\"preload\" href=\"${font}\" as=\"font\" type=\"${mime}\" crossorigin>\n")
+endforeach()
+configure_file(${SOURCE}/index.html.in ${SITE}/index.html @ONLY)
+
+# The service worker stores every file of the site under a name that changes with their content.
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(SORT files)
+set(listing "'./'")
+set(hashes "")
+foreach(f IN LISTS files)
+  string(APPEND listing ", './${f}'")
+  file(MD5 ${SITE}/${f} h)
+  string(APPEND hashes "${f}:${h}\n")
+endforeach()
+string(MD5 VERSION "${hashes}")
+string(SUBSTRING ${VERSION} 0 12 VERSION)
+set(FILES "${listing}")
+configure_file(${SOURCE}/sw.js.in ${SITE}/sw.js @ONLY)

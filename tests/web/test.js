@@ -1,0 +1,607 @@
+// Undalis in a browser: the built site driven in headless Chromium through the DevTools protocol.
+//
+//   node test.js SITE PROBE_SITE FRAME_TOOL
+//
+// SITE is build-web/site, PROBE_SITE the layer probe's site (probe.cpp), FRAME_TOOL the native
+// build's undalis-frame, whose pictures the plot must equal pixel for pixel. The test serves both
+// sites itself, starts its own Chromium (Debian's, with a fresh profile) and stops everything it
+// started. Exit status 0 when every check passed.
+'use strict';
+
+const puppeteer = require('puppeteer-core');
+const childProcess = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+
+const [site, probeSite, frameTool] = process.argv.slice(2);
+if (!site || !probeSite || !frameTool) {
+  console.error('usage: node test.js SITE PROBE_SITE FRAME_TOOL');
+  process.exit(2);
+}
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'undalis-web-'));
+
+// ---------------------------------------------------------------------------------------------
+// A static server of one folder, on a free port of the loopback interface.
+
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+               '.wasm': 'application/wasm', '.png': 'image/png', '.jpg': 'image/jpeg',
+               '.svg': 'image/svg+xml', '.woff2': 'font/woff2', '.ttf': 'font/ttf',
+               '.webmanifest': 'application/manifest+json'};
+
+function serve(folder) {
+  const root = path.resolve(folder);
+  const sockets = new Set();
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    let file = path.join(root, rel.endsWith('/') ? rel + 'index.html' : rel);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(res);
+  });
+  server.on('connection', (s) => {
+    sockets.add(s);
+    s.on('close', () => sockets.delete(s));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    url: 'http://127.0.0.1:' + server.address().port + '/',
+    close: () => new Promise((done) => {
+      for (const s of sockets)
+        s.destroy();
+      server.close(done);
+    }),
+  })));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checks and their report
+
+let failures = 0;
+function check(ok, what, detail) {
+  console.log((ok ? 'ok   ' : 'FAIL ') + what + (ok || detail === undefined ? '' : ': ' + detail));
+  if (!ok)
+    failures++;
+  return ok;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---------------------------------------------------------------------------------------------
+// The browser and the pages
+
+const requests = []; // every URL any page asked for
+
+// Every page counts the frames put on a canvas, with their times, and the keys pressed.
+function instrument() {
+  window.__frames = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    window.__frames.push(performance.now());
+    return put.apply(this, args);
+  };
+  window.__keys = [];
+  document.addEventListener('keydown', (e) => window.__keys.push({key: e.key, alt: e.altKey,
+                                                                  at: performance.now()}), true);
+}
+
+async function open(browser, url, scale = 1) {
+  const page = await browser.newPage();
+  page.on('request', (r) => requests.push(r.url()));
+  page.on('pageerror', (e) => check(false, 'no error in the page', e.message));
+  await page.setViewport({width: 900, height: 650, deviceScaleFactor: scale});
+  await page.evaluateOnNewDocument(instrument);
+  await page.goto(url, {waitUntil: 'load'});
+  await page.waitForFunction(() => document.querySelector('.form:not([hidden])') &&
+                                   document.activeElement !== document.body, {timeout: 20000});
+  return page;
+}
+
+async function alt(page, key) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Alt');
+}
+
+async function press(page, key, times = 1) {
+  for (let i = 0; i < times; i++)
+    await page.keyboard.press(key);
+}
+
+const frames = (page) => page.evaluate(() => window.__frames.length);
+const frameTimes = (page) => page.evaluate(() => window.__frames.slice());
+const waitFrames = (page, n, timeout = 10000) =>
+  page.waitForFunction((k) => window.__frames.length >= k, {timeout}, n);
+
+// The plot's pixels as RGBA bytes, as drawn on its canvas (device pixels).
+const plotPixels = (page) => page.evaluate(() => {
+  const c = document.querySelector('canvas');
+  return {width: c.width, height: c.height,
+          data: Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data)};
+});
+
+// A PNG decoded by the page itself, as RGBA bytes.
+const decodePng = (page, png) => page.evaluate(async (b64) => {
+  const img = new Image();
+  img.src = 'data:image/png;base64,' + b64;
+  await img.decode();
+  const c = document.createElement('canvas');
+  c.width = img.naturalWidth;
+  c.height = img.naturalHeight;
+  const g = c.getContext('2d');
+  g.drawImage(img, 0, 0);
+  return {width: c.width, height: c.height,
+          data: Array.from(g.getImageData(0, 0, c.width, c.height).data)};
+}, png.toString('base64'));
+
+// The frame tool's picture of frame `n` from program start with these settings.
+function framePicture(row, n) {
+  const out = path.join(scratch, 'frame.png');
+  childProcess.execFileSync(frameTool, ['--phase', row.phase, '--amplitude', row.amplitude,
+                                        '--frequency', row.frequency, '--direction', row.direction,
+                                        '--display', row.display, '--frames', n, '--out', out]
+                                         .map(String));
+  return fs.readFileSync(out);
+}
+
+// Pixels of `shown` (scaled `k` times) that differ from the raster `picture`.
+function differences(shown, picture, k) {
+  let count = 0, first = null;
+  for (let y = 0; y < shown.height; y++)
+    for (let x = 0; x < shown.width; x++) {
+      const s = (y * shown.width + x) * 4;
+      const p = (Math.floor(y / k) * picture.width + Math.floor(x / k)) * 4;
+      for (let c = 0; c < 3; c++)
+        if (shown.data[s + c] !== picture.data[p + c]) {
+          count++;
+          first = first || `(${x}, ${y})`;
+          break;
+        }
+    }
+  return {count, first};
+}
+
+// Sets the controls with the keyboard, from the first control in tab order (the phase slider):
+// Tab runs suwak1, kierunek1, suwak2, suwak3, opcje1.
+async function setControls(page, row) {
+  const slide = async (v) => {
+    if (v === 10) {
+      await press(page, 'End');
+    } else {
+      await press(page, 'PageDown', Math.floor(v / 2));
+      await press(page, 'ArrowRight', v % 2);
+    }
+  };
+  await slide(row.phase);
+  await press(page, 'Tab');
+  await press(page, 'ArrowDown', row.direction);
+  await press(page, 'Tab');
+  await slide(row.amplitude);
+  await press(page, 'Tab');
+  await slide(row.frequency);
+  await press(page, 'Tab');
+  // "wszystkie" (4) is checked at start; Down wraps round to the first item.
+  await press(page, 'ArrowDown', (row.display + 1) % 5);
+  return page.evaluate(() => {
+    const groups = Array.from(document.querySelectorAll('fieldset')).map((f) => +f.querySelector('input:checked').value);
+    const sliders = Array.from(document.querySelectorAll('input[type=range]'));
+    const byLabel = (text) => +sliders.find((s) => document.getElementById(s.getAttribute('aria-labelledby')).textContent.trim() === text).value;
+    return {phase: byLabel('Różnica faz'), amplitude: byLabel('Stosunek amplitud A2/A1'),
+            frequency: byLabel('Stosunek częstotliwości f2/f1'), direction: groups[0],
+            display: groups[1]};
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tests
+
+// After Start and Pause the plot is the frame tool's picture of the same frame, for a table of
+// settings made with the keyboard.
+async function testFrames(browser, url) {
+  const rows = [
+    {phase: 0, amplitude: 0, frequency: 0, direction: 0, display: 4, frames: 2},
+    {phase: 5, amplitude: 10, frequency: 4, direction: 1, display: 3, frames: 6},
+    {phase: 10, amplitude: 3, frequency: 10, direction: 0, display: 0, frames: 4},
+    {phase: 3, amplitude: 7, frequency: 1, direction: 1, display: 2, frames: 9},
+    {phase: 7, amplitude: 1, frequency: 9, direction: 0, display: 1, frames: 3},
+  ];
+  for (const row of rows) {
+    const name = `phase ${row.phase}, amplitude ${row.amplitude}, frequency ${row.frequency}, ` +
+                 `direction ${row.direction}, display ${row.display}`;
+    const page = await open(browser, url);
+    const set = await setControls(page, row);
+    const expected = {phase: row.phase, amplitude: row.amplitude, frequency: row.frequency,
+                      direction: row.direction, display: row.display};
+    check(JSON.stringify(set) === JSON.stringify(expected), `keys set the controls (${name})`,
+          JSON.stringify(set));
+    await alt(page, 's');
+    await waitFrames(page, row.frames);
+    await alt(page, 'p');
+    await sleep(150);
+    const n = await frames(page);
+    const shown = await plotPixels(page);
+    const picture = await decodePng(page, framePicture(row, n));
+    const d = differences(shown, picture, 1);
+    check(shown.width === 360 && shown.height === 200 && d.count === 0,
+          `frame ${n} equals the frame tool's (${name})`,
+          `${shown.width}x${shown.height}, ${d.count} pixels differ, first at ${d.first}`);
+    await page.close();
+  }
+}
+
+// The timer: the first frame about a second after Start, then one every 30 ms; Pause freezes the
+// plot; Start again goes on 30 ms later.
+async function testTiming(browser, url) {
+  const page = await open(browser, url);
+  await alt(page, 's');
+  await waitFrames(page, 31);
+  const [times, keys] = await page.evaluate(() => [window.__frames.slice(), window.__keys.slice()]);
+  const start = keys.find((k) => k.alt && k.key.toLowerCase() === 's').at;
+  const first = times[0] - start;
+  check(first >= 950 && first <= 1600, 'first frame about 1000 ms after Start', first.toFixed(1) + ' ms');
+  const gaps = times.slice(1, 31).map((t, i) => t - times[i]).sort((a, b) => a - b);
+  const median = gaps[Math.floor(gaps.length / 2)];
+  const mean = (times[30] - times[0]) / 30;
+  check(median >= 25 && median <= 40 && mean >= 27 && mean <= 40, 'a frame every 30 ms',
+        `median ${median.toFixed(1)} ms, mean ${mean.toFixed(1)} ms`);
+  await alt(page, 'p');
+  await sleep(100);
+  const paused = await frames(page);
+  const still = await plotPixels(page);
+  await sleep(500);
+  const later = await plotPixels(page);
+  check(await frames(page) === paused && differences(later, still, 1).count === 0,
+        'paused: no frame and the plot stands still');
+  await alt(page, 's');
+  await waitFrames(page, paused + 1);
+  const [again, keys2] = await page.evaluate(() => [window.__frames.slice(), window.__keys.slice()]);
+  const restart = keys2.filter((k) => k.alt && k.key.toLowerCase() === 's').pop().at;
+  const wait = again[paused] - restart;
+  check(wait >= 25 && wait <= 250, 'Start after Pause: next frame 30 ms later', wait.toFixed(1) + ' ms');
+  await page.close();
+}
+
+const visibleDialog = (page) => page.evaluate(() => {
+  const d = Array.from(document.querySelectorAll('.form[role=dialog],.form[role=alertdialog]'))
+    .filter((f) => !f.hidden).pop();
+  return d ? {caption: d.querySelector('.caption').textContent, text: d.innerText,
+              focusInside: d.contains(document.activeElement), role: d.getAttribute('role'),
+              modal: d.getAttribute('aria-modal'),
+              memo: Array.from(d.querySelectorAll('textarea')).map((t) => t.value).join('\n')}
+           : null;
+});
+
+// The menu by keyboard: the dialogs with their texts, closed with Enter and not with Escape; the
+// main window takes no input meanwhile; Koniec ends the program.
+async function testMenu(browser, url) {
+  const page = await open(browser, url);
+  // The menu bar's keyboard: F10 or Alt alone enter it, the arrows move and open, Escape backs out.
+  const focused = () => page.evaluate(() => {
+    const e = document.activeElement;
+    return e.getAttribute('role') === 'menuitem' ? e.textContent : e.tagName + ':' + e.type;
+  });
+  const path = [];
+  await press(page, 'F10');
+  path.push(await focused());
+  await press(page, 'ArrowLeft');
+  path.push(await focused());
+  await press(page, 'ArrowDown');
+  path.push(await focused());
+  await press(page, 'ArrowUp');
+  path.push(await focused());
+  await press(page, 'Escape');
+  path.push(await focused());
+  await press(page, 'Escape');
+  path.push(await focused());
+  await press(page, 'Alt');
+  path.push(await focused());
+  await press(page, 'ArrowRight');
+  path.push(await focused());
+  await press(page, 'Alt');
+  path.push(await focused());
+  check(JSON.stringify(path) === JSON.stringify(['Start', 'Pomoc', 'Opis programu', 'O programie',
+                                                 'Pomoc', 'INPUT:range', 'Start', 'Pauza',
+                                                 'INPUT:range']) && await frames(page) === 0,
+        'F10, Alt, the arrows and Escape in the menu bar', JSON.stringify(path));
+
+  await alt(page, 'o');
+  const dropDown = await page.evaluate(() => ({
+    expanded: document.querySelector('[aria-haspopup]').getAttribute('aria-expanded'),
+    focused: document.activeElement.textContent}));
+  check(dropDown.expanded === 'true' && dropDown.focused === 'Opis programu',
+        'Alt+O opens the Pomoc drop-down at its first item', JSON.stringify(dropDown));
+  await press(page, 'o');
+  await page.waitForFunction(() => document.querySelector('.form[role=dialog]:not([hidden])'));
+  let d = await visibleDialog(page);
+  check(d.caption === 'Opis programu' && d.modal === 'true' && d.focusInside,
+        'O opens the description, modal, with the focus inside', JSON.stringify(d && d.caption));
+  const rich = await page.evaluate(() => {
+    const r = document.querySelector('.richedit');
+    const spans = Array.from(r.querySelectorAll('span'));
+    return {text: r.innerText,
+            lowered: spans.some((s) => parseFloat(s.style.verticalAlign) < 0),
+            greek: spans.some((s) => /[\u0370-\u03ff]/.test(s.textContent) &&
+                                     s.style.fontFamily.startsWith('"Liberation Serif"')),
+            readOnly: r.getAttribute('aria-readonly'), top: r.scrollTop};
+  });
+  check(rich.text.includes('Program pokazuje, co powstaje w wyniku nałożenia się dwóch ' +
+                           'poprzecznych fal harmonicznych'),
+        'the description shows its text', rich.text.slice(0, 120));
+  check(rich.lowered && rich.greek && rich.readOnly === 'true' && rich.top === 0,
+        'the description has subscripts and Greek letters, read-only, from its top',
+        JSON.stringify({...rich, text: undefined}));
+  await press(page, 'Escape');
+  // Two stops in the dialog's tab order: OK, then the text; four Tabs come round to OK.
+  await press(page, 'Tab', 4);
+  d = await visibleDialog(page);
+  check(d && d.caption === 'Opis programu' &&
+        await page.evaluate(() => document.activeElement.textContent === 'OK'),
+        'Escape leaves the dialog open, Tab keeps the focus inside it');
+  await alt(page, 's');
+  await sleep(1300);
+  check(await frames(page) === 0, 'the main window\'s menu does not respond under the dialog');
+  await press(page, 'Tab');
+  await press(page, 'Enter');
+  d = await visibleDialog(page);
+  check(d && d.caption === 'Opis programu' &&
+        await page.evaluate(() => document.activeElement.classList.contains('richedit')),
+        'Enter in the text stays there');
+  await press(page, 'Tab');
+  await press(page, 'Enter');
+  await sleep(100);
+  check(await visibleDialog(page) === null, 'Enter closes the description');
+  check(await page.evaluate(() => document.activeElement.type === 'range'),
+        'the focus goes back to the main window');
+
+  await alt(page, 'o');
+  await press(page, 'p');
+  await page.waitForFunction(() => document.querySelector('.form[role=dialog]:not([hidden])'));
+  d = await visibleDialog(page);
+  check(d.caption === 'O programie' && d.memo.startsWith('Program Undalis jest własnością autora.'),
+        'Alt+O P opens the About dialog with its text', JSON.stringify(d));
+  await press(page, 'Enter');
+  await sleep(100);
+  check(await visibleDialog(page) === null, 'Enter closes the About dialog');
+
+  await alt(page, 'k');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
+    .catch(() => {});
+  const ended = await page.evaluate(() => ({
+    shown: !document.getElementById('ended').hidden,
+    status: document.getElementById('exit-status').textContent,
+    windows: document.querySelectorAll('.form').length}));
+  check(ended.shown && ended.status === '1' && ended.windows === 0,
+        'Alt+K ends the program and the page says so', JSON.stringify(ended));
+  await page.close();
+}
+
+// The layer itself, through the probe: a second modal window while one waits is refused with an
+// error box; an error escaping a handler is reported in the box, and the program goes on.
+async function testProbe(browser, url) {
+  const page = await open(browser, url);
+  await alt(page, 'd');
+  await page.waitForFunction(() => document.querySelector('.form[role=alertdialog]'), {timeout: 5000})
+    .catch(() => {});
+  let d = await visibleDialog(page);
+  const captions = await page.evaluate(() => Array.from(document.querySelectorAll('.form:not([hidden]) .caption')).map((c) => c.textContent));
+  check(d && d.role === 'alertdialog' && d.text.includes('another window is modal') &&
+        captions.includes('Pierwsze') && !captions.includes('Drugie'),
+        'a second modal window while one waits is refused', JSON.stringify({d, captions}));
+  await press(page, 'Enter');
+  await sleep(100);
+  d = await visibleDialog(page);
+  check(d && d.caption === 'Pierwsze' && d.focusInside, 'the first dialog still waits, focused');
+  await press(page, 'Enter');
+  await sleep(100);
+  check(await visibleDialog(page) === null &&
+        await page.evaluate(() => document.querySelector('input[type=range]').value) === '1',
+        'it closes with Enter and its ShowModal returns mrOk');
+  await alt(page, 'b');
+  await page.waitForFunction(() => document.querySelector('.form[role=alertdialog]'), {timeout: 5000})
+    .catch(() => {});
+  d = await visibleDialog(page);
+  check(d && d.text.includes('Celowy błąd'), 'an error from a handler is shown in the error box');
+  await press(page, 'Enter');
+  await sleep(100);
+  check(await visibleDialog(page) === null, 'the error box closes with Enter');
+  await page.click('.form .close');
+  await page.waitForFunction(() => !document.getElementById('ended').hidden, {timeout: 5000})
+    .catch(() => {});
+  check(await page.evaluate(() => !document.getElementById('ended').hidden &&
+                                  document.getElementById('exit-status').textContent === '0'),
+        'closing the main window ends the program with status 0');
+  await page.close();
+}
+
+// What assistive technology gets: the browser's tree through the DevTools protocol, and the
+// sliders' value texts from the elements (the tree reports a range's number instead).
+async function testAccessibility(browser, url) {
+  const page = await open(browser, url);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Accessibility.enable');
+  const tree = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((n) => !n.ignored);
+  const named = (nodes, role) => nodes.filter((n) => n.role && n.role.value === role)
+    .map((n) => n.name ? n.name.value : '');
+  const plot = async () => {
+    const n = (await tree()).find((x) => x.name && x.name.value === 'Wykres fal');
+    return n && {role: n.role.value, description: n.description ? n.description.value : ''};
+  };
+
+  let nodes = await tree();
+  check(JSON.stringify(named(nodes, 'slider').sort()) ===
+        JSON.stringify(['Różnica faz', 'Stosunek amplitud A2/A1', 'Stosunek częstotliwości f2/f1']),
+        'sliders named by their titles', JSON.stringify(named(nodes, 'slider')));
+  check(['Fale poruszają się', 'Fale wyświetlane'].every((g) => named(nodes, 'group').includes(g)),
+        'radio groups named by their captions', JSON.stringify(named(nodes, 'group')));
+  check(JSON.stringify(named(nodes, 'radio')) === JSON.stringify(
+    ['w jednym kierunku', 'w kierunkach przeciwnych', 'fala 1', 'fala 2', 'fale 1 i 2', 'fala 1 + 2', 'wszystkie']),
+        'radio buttons named by their items', JSON.stringify(named(nodes, 'radio')));
+  check(JSON.stringify(named(nodes, 'menuitem')) === JSON.stringify(['Start', 'Pauza', 'Koniec', 'Pomoc']),
+        'the menu bar\'s items', JSON.stringify(named(nodes, 'menuitem')));
+  check(named(nodes, 'menubar').length === 1, 'one menu bar');
+  check(nodes.some((n) => n.role.value === 'StaticText' && n.name && n.name.value === 'π/2'),
+        'the mark under the phase slider reads π/2');
+  let p = await plot();
+  check(p && p.role === 'image' &&
+        p.description === 'Animacja jeszcze się nie rozpoczęła. Wykres jest pusty.',
+        'the plot is an image "Wykres fal", empty before Start', JSON.stringify(p));
+
+  const valueText = () => page.evaluate(() => document.activeElement.getAttribute('aria-valuetext'));
+  const texts = [];
+  await press(page, 'End');
+  texts.push(await valueText());
+  await press(page, 'Home');
+  await press(page, 'ArrowRight', 5);
+  texts.push(await valueText());
+  await press(page, 'Tab', 2);
+  await press(page, 'ArrowRight', 3);
+  texts.push(await valueText());
+  await press(page, 'Tab');
+  await press(page, 'End');
+  texts.push(await valueText());
+  await press(page, 'PageUp', 3);
+  await press(page, 'ArrowLeft', 1);
+  texts.push(await valueText());
+  check(JSON.stringify(texts) === JSON.stringify(['π', 'π/2', '1,3', '1,2', '1,06']),
+        'sliders tell their positions in the words of their scales', JSON.stringify(texts));
+
+  // A click in the channel beside the thumb moves it one page towards the click.
+  const clickAt = async (fraction) => {
+    const r = await page.evaluate(() => {
+      const b = document.activeElement.getBoundingClientRect();
+      return {x: b.x, y: b.y, width: b.width, height: b.height};
+    });
+    await page.mouse.click(r.x + r.width * fraction, r.y + r.height / 2);
+    return page.evaluate(() => +document.activeElement.value);
+  };
+  const clicks = [await clickAt(0.02), await clickAt(0.02), await clickAt(0.9)];
+  check(JSON.stringify(clicks) === JSON.stringify([1, 0, 2]),
+        'a click beside the thumb moves it by a page towards the click', JSON.stringify(clicks));
+
+  await alt(page, 's');
+  await waitFrames(page, 1);
+  await sleep(50);
+  p = await plot();
+  const all = 'Widać falę 1 (niebieską), falę 2 (zieloną) i sumę fal 1 i 2 (czerwoną).';
+  check(p.description === 'Animacja trwa. ' + all, 'running: the plot says so', p.description);
+  const live1 = await page.evaluate(() => document.querySelector('[aria-live=polite]').textContent);
+  await alt(page, 'p');
+  await sleep(100);
+  p = await plot();
+  check(p.description === 'Animacja wstrzymana. ' + all, 'paused: the plot says so', p.description);
+  const live2 = await page.evaluate(() => document.querySelector('[aria-live=polite]').textContent);
+  check(live1 === 'Animacja trwa. ' + all && live2 === p.description,
+        'a change of the description is announced in a polite live region', JSON.stringify([live1, live2]));
+
+  await alt(page, 'o');
+  await press(page, 'p');
+  await page.waitForFunction(() => document.querySelector('.form[role=dialog]:not([hidden])'));
+  nodes = await tree();
+  const dialog = nodes.find((n) => n.role.value === 'dialog');
+  const modal = dialog && (dialog.properties || []).find((x) => x.name === 'modal');
+  check(dialog && dialog.name.value === 'O programie' && modal && modal.value.value === true,
+        'the About dialog is a modal dialog named by its caption', JSON.stringify(dialog && dialog.name));
+  check(named(nodes, 'textbox').includes('Warunki korzystania z programu') &&
+        !nodes.some((n) => n.name && n.name.value === 'Wykres fal'),
+        'inside it the memo is named, and the main window is out of reach');
+  await page.close();
+}
+
+// At device-pixel ratio 2 every pixel of the frame is an exact 2x2 block on the screen.
+async function testScale(browser, url) {
+  const page = await open(browser, url, 2);
+  await alt(page, 's');
+  await waitFrames(page, 2);
+  await alt(page, 'p');
+  await sleep(150);
+  const n = await frames(page);
+  const box = await page.evaluate(() => {
+    const r = document.querySelector('canvas').getBoundingClientRect();
+    return {x: r.x, y: r.y, width: r.width, height: r.height};
+  });
+  const shot = await page.screenshot({clip: box, captureBeyondViewport: false});
+  const screen = await decodePng(page, shot);
+  const picture = await decodePng(page, framePicture({phase: 0, amplitude: 0, frequency: 0,
+                                                      direction: 0, display: 4}, n));
+  const d = differences(screen, picture, 2);
+  check(screen.width === 720 && screen.height === 400 && d.count === 0,
+        `at ratio 2 the screen shows frame ${n} in exact 2x2 blocks`,
+        `${screen.width}x${screen.height}, ${d.count} pixels differ, first at ${d.first}`);
+  await page.close();
+}
+
+// After one visit the site works with its server gone; nothing was asked of anywhere else.
+async function testOffline(browser, server) {
+  const page = await open(browser, server.url);
+  await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 10000});
+  await server.close();
+  await page.reload({waitUntil: 'load'});
+  const ok = await page.waitForFunction(() => document.querySelector('.form:not([hidden]) canvas'),
+                                        {timeout: 10000}).then(() => true, () => false);
+  let running = false;
+  if (ok) {
+    await page.evaluate(() => { window.__frames.length = 0; });
+    await alt(page, 's');
+    running = await waitFrames(page, 1, 3000).then(() => true, () => false);
+  }
+  check(ok && running, 'offline after one visit: the program loads and runs with no server');
+  await page.close();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+(async () => {
+  const main = await serve(site);
+  const probe = await serve(probeSite);
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.UNDALIS_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', '--disable-default-apps',
+           '--font-render-hinting=none'],
+  });
+  const stop = () => {
+    const p = browser.process();
+    if (p && p.exitCode === null)
+      p.kill('SIGKILL');
+  };
+  process.on('exit', stop);
+  try {
+    for (const [name, run] of [['frames', () => testFrames(browser, main.url)],
+                               ['timing', () => testTiming(browser, main.url)],
+                               ['menu', () => testMenu(browser, main.url)],
+                               ['probe', () => testProbe(browser, probe.url)],
+                               ['accessibility', () => testAccessibility(browser, main.url)],
+                               ['scale', () => testScale(browser, main.url)],
+                               ['offline', () => testOffline(browser, main)]]) {
+      // A developer may run some of the tests only: UNDALIS_WEB_TESTS=frames,menu.
+      const only = process.env.UNDALIS_WEB_TESTS;
+      if (only && !only.split(',').includes(name))
+        continue;
+      console.log('# ' + name);
+      await run().catch((e) => check(false, name + ' ran to its end', e.stack));
+    }
+    const origins = [new URL(main.url).origin, new URL(probe.url).origin];
+    const outside = requests.filter((u) => !u.startsWith('data:') &&
+                                           !origins.includes(new URL(u).origin));
+    check(outside.length === 0, 'no request left the site', outside.join(' '));
+  } finally {
+    await browser.close().catch(() => {});
+    stop();
+    await probe.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+  console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+  process.exitCode = failures ? 1 : 0;
+})().catch((e) => {
+  console.error(e);
+  process.exitCode = 1;
+});
