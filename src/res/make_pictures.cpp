@@ -329,6 +329,7 @@ const Picture kPictures[] = {
      [](const QString& path, QTextStream& err) {
          return writePng(at96Dpi(drawIcon()), path, err);
      }},
+    {"icon-16.png", pngOfIconAt(16)},
     {"icon-48.png", pngOfIconAt(48)},
     {"icon-64.png", pngOfIconAt(64)},
     {"icon-128.png", pngOfIconAt(128)},
@@ -348,8 +349,9 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 2) {
         err << "usage: undalis-make-pictures OUTPUT_FOLDER\n"
-               "  writes side.jpg (60 x 330), icon.png (32 x 32, 16 colours), icon-48.png,\n"
-               "  icon-64.png, icon-128.png, icon-256.png and icon.svg into the folder\n";
+               "  writes side.jpg (60 x 330), icon.png (32 x 32, 16 colours), icon-16.png,\n"
+               "  icon-48.png, icon-64.png, icon-128.png, icon-256.png and icon.svg into the "
+               "folder\n";
         return 2;
     }
     const QDir out(args.at(1));

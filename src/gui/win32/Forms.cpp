@@ -1,0 +1,654 @@
+// The application, its windows and the message loop on Win32.
+//
+// A form is a top-level window of a dialog-like class of its own (DLGWINDOWEXTRA, DefDlgProc), so
+// that the dialog manager gives it Tab, the arrow keys in radio groups, Enter for the default
+// button and the focus kept across activation; Escape, which the dialog manager turns into
+// IDCANCEL, closes nothing. The client area of the window, below the menu bar, is the form's
+// Client().
+#include "gui/Accessibility.h"
+#include "gui/core/Backend.h"
+#include "gui/core/Fonts.h"
+#include "gui/core/ScaleFactor.h"
+#include "gui/core/TabOrder.h"
+#include "gui/win32/Win32Backend.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <tuple>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace {
+
+// The client area is the form's own window below its menu bar.
+class TClientArea final : public TWinControl {
+public:
+    explicit TClientArea(TForm* form) : TWinControl(form, 0, 0, 0, 0) {}
+};
+
+TForm* g_modal = nullptr;
+std::u16string g_iconName;
+
+struct AppHandle : TApplicationHandle {
+    bool comStarted = false;
+    ~AppHandle() override {
+        if (comStarted)
+            CoUninitialize();
+    }
+};
+
+using DpiForWindowFn = UINT(WINAPI*)(HWND);
+using DpiForSystemFn = UINT(WINAPI*)();
+using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <class F> F user32Function(const char* name) {
+    return reinterpret_cast<F>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+int dpiOf(HWND hwnd) {
+    static const auto forWindow = user32Function<DpiForWindowFn>("GetDpiForWindow");
+    static const auto forSystem = user32Function<DpiForSystemFn>("GetDpiForSystem");
+    if (hwnd && forWindow)
+        return int(forWindow(hwnd));
+    if (forSystem)
+        return int(forSystem());
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+DWORD formStyle(const TForm::Props& p) {
+    DWORD style = WS_CAPTION;
+    if (p.BorderIcons & biSystemMenu)
+        style |= WS_SYSMENU;
+    if (p.BorderIcons & biMinimize)
+        style |= WS_MINIMIZEBOX;
+    return style;
+}
+
+DWORD formExStyle(const TForm* form) {
+    return form->Owner() ? WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT : WS_EX_CONTROLPARENT;
+}
+
+// The window's outer size for its client area at scale k: the frame and the menu bar at the
+// monitor's own density.
+SIZE outerSize(HWND hwnd, const TForm::Props& p, DWORD exStyle, bool menu, int k) {
+    RECT r{0, 0, p.ClientWidth * k, p.ClientHeight * k};
+    static const auto adjust = user32Function<AdjustForDpiFn>("AdjustWindowRectExForDpi");
+    if (adjust)
+        adjust(&r, formStyle(p), menu, exStyle, UINT(dpiOf(hwnd)));
+    else
+        AdjustWindowRectEx(&r, formStyle(p), menu, exStyle);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+void centre(HWND hwnd) {
+    RECT w;
+    GetWindowRect(hwnd, &w);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTOPRIMARY), &mi);
+    const RECT& a = mi.rcWork;
+    const int width = w.right - w.left;
+    const int height = w.bottom - w.top;
+    SetWindowPos(hwnd, nullptr, a.left + (a.right - a.left - width) / 2,
+                 a.top + (a.bottom - a.top - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Sizes the window to its client area; a menu bar that wraps is only known once it stands, so
+// the height is corrected by what the client area lacks.
+void fitToClient(FormHandle& h) {
+    const TForm::Props& p = h.owner->Definition();
+    const int k = h.scale;
+    const SIZE s = outerSize(h.hwnd, p, DWORD(GetWindowLongPtrW(h.hwnd, GWL_EXSTYLE)),
+                             GetMenu(h.hwnd) != nullptr, k);
+    // The frame follows a change of style (title-bar buttons) only when told.
+    SetWindowPos(h.hwnd, nullptr, 0, 0, s.cx, s.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    RECT c;
+    GetClientRect(h.hwnd, &c);
+    const int missingW = p.ClientWidth * k - (c.right - c.left);
+    const int missingH = p.ClientHeight * k - (c.bottom - c.top);
+    if (missingW != 0 || missingH != 0)
+        SetWindowPos(h.hwnd, nullptr, 0, 0, s.cx + missingW, s.cy + missingH,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+TControl* controlOf(HWND hwnd) {
+    return hwnd ? reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)) : nullptr;
+}
+
+void setIcons(HWND hwnd) {
+    if (g_iconName.empty())
+        return;
+    std::wstring name = Wide(g_iconName);
+    for (wchar_t& c : name)
+        c = c == L'.' ? L'_' : wchar_t(towupper(c));
+    const HINSTANCE self = GetModuleHandleW(nullptr);
+    const int k = ScaleOfWindow(hwnd);
+    auto load = [&](int size) {
+        return static_cast<HICON>(LoadImageW(self, name.c_str(), IMAGE_ICON, size * k, size * k,
+                                             LR_DEFAULTCOLOR | LR_SHARED));
+    };
+    if (HICON big = load(32))
+        SendMessageW(hwnd, WM_SETICON, ICON_BIG, LPARAM(big));
+    if (HICON small = load(16))
+        SendMessageW(hwnd, WM_SETICON, ICON_SMALL, LPARAM(small));
+}
+
+// Tab stops in their order, each stop's naming label right before it (assistive technology reads
+// a control's name from the static text before it), then every other window in the order made.
+void arrangeWindows(FormHandle& h, TWinControl* client) {
+    std::vector<TControl*> order;
+    auto add = [&](TControl* c) {
+        if (std::find(order.begin(), order.end(), c) == order.end())
+            order.push_back(c);
+    };
+    for (TControl* c : TabOrderOf(*client)) {
+        if (auto it = h.labelOf.find(c); it != h.labelOf.end())
+            add(it->second);
+        add(c);
+    }
+    for (TControl* c : client->Controls())
+        add(c);
+    HWND after = HWND_TOP;
+    for (TControl* c : order) {
+        Win32Handle* w = TBackend::Handle(c);
+        if (!w || !w->hwnd)
+            continue;
+        const std::vector<HWND> windows = w->windows();
+        for (HWND win : windows) {
+            SetWindowPos(win, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            after = win;
+        }
+    }
+}
+
+void relayout(FormHandle& h) {
+    TWinControl* client = TBackend::ClientOf(h.owner);
+    for (TControl* c : client->Controls())
+        if (Win32Handle* w = TBackend::Handle(c))
+            w->place(h.scale);
+    fitToClient(h);
+    InvalidateRect(h.hwnd, nullptr, TRUE);
+}
+
+LRESULT CALLBACK formProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* h = reinterpret_cast<FormHandle*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!h)
+        return DefDlgProcW(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (lParam == 0) {
+            if (auto it = h->menuCommands.find(id); it != h->menuCommands.end())
+                CallHandler(TBackend::ClickOf(it->second), it->second);
+            return 0;
+        }
+        TControl* c = controlOf(reinterpret_cast<HWND>(lParam));
+        if (auto* b = dynamic_cast<TButton*>(c); b && HIWORD(wParam) == BN_CLICKED) {
+            if (b->ModalResult() != mrNone && h->modal)
+                h->modalResult = b->ModalResult();
+        } else if (auto* g = dynamic_cast<TRadioGroup*>(c); g && HIWORD(wParam) == BN_CLICKED) {
+            // The checked button carries the group's tab stop.
+            g->SetItemIndex(g->ItemIndex());
+        }
+        // IDOK and IDCANCEL from Enter without a default button and from Escape end here.
+        return 0;
+    }
+    case DM_GETDEFID:
+        for (auto& [id, c] : h->commands)
+            if (auto* b = dynamic_cast<TButton*>(c); b && b->Default())
+                return MAKELRESULT(id, DC_HASDEFID);
+        return 0;
+    case WM_HSCROLL:
+        if (auto* t = dynamic_cast<TTrackBar*>(controlOf(reinterpret_cast<HWND>(lParam))))
+            TrackBarMoved(t);
+        return 0;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        auto* dc = reinterpret_cast<HDC>(wParam);
+        TControl* c = controlOf(reinterpret_cast<HWND>(lParam));
+        Win32Handle* w = c ? TBackend::Handle(c) : nullptr;
+        if (w)
+            SetTextColor(dc, ColorRef(w->font.Color));
+        if (w && w->brush) {
+            SetBkColor(dc, w->background);
+            return reinterpret_cast<LRESULT>(w->brush);
+        }
+        // Labels and static texts stand on the window's own background.
+        SetBkColor(dc, ColorRef(h->owner->Definition().Color));
+        return reinterpret_cast<LRESULT>(h->brush);
+    }
+    case WM_ERASEBKGND: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, static_cast<HBRUSH>(h->brush));
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        PaintBevels(*h, dc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_INITMENUPOPUP:
+        for (auto& [id, item] : h->menuCommands)
+            if (TBackend::MenuHandleOf(item) == reinterpret_cast<void*>(wParam))
+                CallHandler(TBackend::ClickOf(item), item);
+        return 0;
+    case WM_CLOSE:
+        if (h->modal) {
+            h->modalResult = mrCancel;
+        } else if (Application && Application->MainForm() == h->owner) {
+            ShowWindow(hwnd, SW_HIDE);
+            PostQuitMessage(0);
+        } else {
+            ShowWindow(hwnd, SW_HIDE);
+        }
+        return 0;
+    case WM_DPICHANGED: {
+        const int k = RoundScale(LOWORD(wParam) / 96.0);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (k != h->scale) {
+            h->scale = k;
+            relayout(*h);
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefDlgProcW(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared helpers
+
+std::wstring Wide(const std::u16string& text) {
+    return std::wstring(text.begin(), text.end());
+}
+
+std::u16string FromWide(const std::wstring& text) {
+    return std::u16string(text.begin(), text.end());
+}
+
+std::wstring DisplayText(const std::u16string& text, const TFont& font) {
+    return Wide(ToDisplayText(text, font.Name, font.Charset));
+}
+
+unsigned long ColorRef(TColor c) {
+    if (IsSystemColor(c))
+        return GetSysColor(int(c & 0xFF));
+    return RGB(RValue(c), GValue(c), BValue(c));
+}
+
+int ScaleOfWindow(NativeWindow hwnd) {
+    return RoundScale(dpiOf(hwnd) / 96.0);
+}
+
+HFONT__* FontFor(const TFont& font, int k) {
+    static std::map<std::tuple<std::string, int, unsigned, int>, HFONT> cache;
+    const auto key = std::make_tuple(font.Name, font.Height, font.Style, k);
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    // Text here is Unicode, so the face alone picks the font: the bitmap MS Sans Serif gives way
+    // to its outline successor, and Symbol-encoded text is shown in Greek letters of a serif face.
+    std::string face = font.Name;
+    if (face == "MS Sans Serif")
+        face = "Microsoft Sans Serif";
+    else if (IsSymbolFont(font.Name, font.Charset))
+        face = "Times New Roman";
+    const std::wstring wface = Wide(FromUtf8(face));
+    const HFONT f = CreateFontW(
+        -PixelsOfFontHeight(font.Height) * k, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+        (font.Style & fsItalic) != 0, (font.Style & fsUnderline) != 0,
+        (font.Style & fsStrikeOut) != 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wface.c_str());
+    cache[key] = f;
+    return f;
+}
+
+const wchar_t* RegisterWindowClass(const wchar_t* name, WindowProcedure proc, int extraBytes) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.cbWndExtra = extraBytes;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+    return name;
+}
+
+const wchar_t* FormClass() {
+    static const wchar_t* name = RegisterWindowClass(L"UndalisForm", formProc, DLGWINDOWEXTRA);
+    return name;
+}
+
+NativeWindow ActiveDialogWindow() {
+    HWND active = GetActiveWindow();
+    wchar_t cls[32] = {};
+    if (active && GetClassNameW(active, cls, 32) && std::wstring(cls) == FormClass())
+        return active;
+    return nullptr;
+}
+
+bool PumpMessages(const std::function<bool()>& done) {
+    MSG msg;
+    while (!done()) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(int(msg.wParam));
+            return false;
+        }
+        if (got < 0)
+            return false;
+        HWND dialog = ActiveDialogWindow();
+        if (dialog && IsDialogMessageW(dialog, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+void PaintBevels(FormHandle& form, void* hdc) {
+    auto* dc = static_cast<HDC>(hdc);
+    const int k = form.scale;
+    for (TControl* c : form.bevels) {
+        auto* b = static_cast<TBevel*>(c);
+        RECT r{b->Left() * k, b->Top() * k, (b->Left() + b->Width()) * k,
+               (b->Top() + b->Height()) * k};
+        // Etched: the shadow line above or left of the light one when lowered.
+        const UINT edge = b->Style() == bsLowered ? EDGE_ETCHED : EDGE_BUMP;
+        if (b->Shape() == bsBottomLine) {
+            r.top = r.bottom - 2 * k;
+            for (int i = 0; i < k; ++i) {
+                RECT line{r.left, r.top + i, r.right, r.top + i + 1};
+                FillRect(dc, &line,
+                         GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNSHADOW
+                                                                  : COLOR_BTNHIGHLIGHT));
+                RECT light{r.left, r.top + k + i, r.right, r.top + k + i + 1};
+                FillRect(dc, &light,
+                         GetSysColorBrush(b->Style() == bsLowered ? COLOR_BTNHIGHLIGHT
+                                                                  : COLOR_BTNSHADOW));
+            }
+        } else {
+            for (int i = 0; i < k; ++i) {
+                RECT inner{r.left + i, r.top + i, r.right - i, r.bottom - i};
+                DrawEdge(dc, &inner, edge, BF_RECT);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+Win32Handle::~Win32Handle() {
+    if (ownsWindow && hwnd)
+        DestroyWindow(hwnd);
+    if (brush)
+        DeleteObject(static_cast<HBRUSH>(brush));
+}
+
+void Win32Handle::place(int k) {
+    if (!hwnd || !ownsWindow)
+        return;
+    MoveWindow(hwnd, left * k, top * k, width * k, height * k, TRUE);
+    hfont = FontFor(font, k);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(hfont), TRUE);
+}
+
+FormHandle::~FormHandle() {
+    if (hwnd) {
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+        DestroyWindow(hwnd);
+        hwnd = nullptr;
+    }
+}
+
+void FormHandle::place(int) {}
+
+FormHandle* TBackend::FormOf(const TControl* c) {
+    for (const TControl* p = c; p; p = p->Parent())
+        if (Win32Handle* h = Handle(p); h && h->form)
+            return h->form;
+    return nullptr;
+}
+
+void TBackend::Attach(TControl* c, std::unique_ptr<Win32Handle> h, const wchar_t* cls,
+                      const std::u16string& text, unsigned long style, unsigned long exStyle) {
+    FormHandle* form = FormOf(c->Parent());
+    if (!form)
+        throw Exception("control placed outside a window");
+    h->form = form;
+    h->left = c->Left();
+    h->top = c->Top();
+    h->width = c->Width();
+    h->height = c->Height();
+    const int k = form->scale;
+    const int id = form->nextId++;
+    h->hwnd = CreateWindowExW(exStyle, cls, Wide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
+                              h->left * k, h->top * k, h->width * k, h->height * k, form->hwnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+    if (!h->hwnd)
+        throw EOutOfResources("Error creating window");
+    SetWindowLongPtrW(h->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(c));
+    form->commands[id] = c;
+    h->hfont = FontFor(h->font, k);
+    SendMessageW(h->hwnd, WM_SETFONT, WPARAM(h->hfont), FALSE);
+    c->handle_ = std::move(h);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(int, char**) {
+    // The manifest asks for per-monitor awareness; this covers a program started without it.
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    if (auto set = user32Function<SetContextFn>("SetProcessDpiAwarenessContext"))
+        set(reinterpret_cast<HANDLE>(-4)); // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    LoadLibraryW(L"msftedit.dll");
+    auto h = std::make_unique<AppHandle>();
+    h->comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    handle_ = std::move(h);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+    handle_.reset();
+}
+
+void TApplication::Initialize(const Props& p) {
+    props_ = p;
+    g_iconName = p.Icon;
+    if (p.Language == u"pl")
+        SetThreadUILanguage(MAKELANGID(LANG_POLISH, SUBLANG_POLISH_POLAND));
+}
+
+int TApplication::Run() {
+    if (mainForm_ && !IsWindowVisible(TBackend::Form(mainForm_)->hwnd))
+        mainForm_->Show();
+    MSG msg;
+    for (;;) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0)
+            break;
+        HWND dialog = ActiveDialogWindow();
+        if (dialog && IsDialogMessageW(dialog, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+void ShowErrorBox(const std::exception& e) {
+    HWND owner = GetActiveWindow();
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring title = path;
+    title = title.substr(title.find_last_of(L"\\/") + 1);
+    title = title.substr(0, title.rfind(L'.'));
+    MessageBoxW(owner, Wide(FromUtf8(e.what())).c_str(), title.c_str(),
+                MB_OK | MB_ICONERROR | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    if (owner && IsWindow(owner))
+        SetActiveWindow(owner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TForm
+
+TForm::TForm(TComponent* owner) : TWinControl(owner) {
+    auto h = std::make_unique<FormHandle>();
+    h->owner = this;
+    h->form = h.get();
+    TForm* ownerForm = dynamic_cast<TForm*>(owner);
+    HWND parent = ownerForm ? TBackend::Form(ownerForm)->hwnd : nullptr;
+    h->hwnd = CreateWindowExW(formExStyle(this), FormClass(), L"", formStyle(props_), CW_USEDEFAULT,
+                              CW_USEDEFAULT, 100, 100, parent, nullptr, GetModuleHandleW(nullptr),
+                              nullptr);
+    if (!h->hwnd)
+        throw EOutOfResources("Error creating window");
+    SetWindowLongPtrW(h->hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(h.get()));
+    h->scale = ScaleOfWindow(h->hwnd);
+    h->brush = CreateSolidBrush(ColorRef(props_.Color));
+    setIcons(h->hwnd);
+    FormHandle* form = h.get();
+    handle_ = std::move(h);
+    client_ = new TClientArea(this);
+    auto c = std::make_unique<Win32Handle>();
+    c->form = form;
+    c->hwnd = form->hwnd;
+    c->ownsWindow = false;
+    TBackend::SetHandle(client_, std::move(c));
+}
+
+TForm::~TForm() {
+    if (g_modal == this)
+        g_modal = nullptr;
+    if (Application)
+        Application->forget(this);
+    DestroyComponents();
+}
+
+void TForm::Define(const Props& p) {
+    props_ = p;
+    OnCreate = p.OnCreate;
+    FormHandle* h = TBackend::Form(this);
+    SetWindowTextW(h->hwnd, Wide(p.Caption).c_str());
+    SetWindowLongPtrW(h->hwnd, GWL_STYLE, LONG_PTR(formStyle(p)));
+    if (h->brush)
+        DeleteObject(static_cast<HBRUSH>(h->brush));
+    h->brush = CreateSolidBrush(ColorRef(p.Color));
+    h->background = ColorRef(p.Color);
+    h->font = p.Font;
+    TBackend::Handle(client_)->font = p.Font;
+    fitToClient(*h);
+}
+
+void TForm::SetMenu(TMainMenu* menu) {
+    menu_ = menu;
+    FormHandle* h = TBackend::Form(this);
+    ::SetMenu(h->hwnd, static_cast<HMENU>(TBackend::MenuBar(menu)));
+    fitToClient(*h);
+}
+
+void TForm::Loaded() {
+    FormHandle* h = TBackend::Form(this);
+    if (menu_)
+        DrawMenuBar(h->hwnd);
+    // Every window starts a group: arrow keys stay inside a radio group's buttons.
+    arrangeWindows(*h, client_);
+    ApplyAccessibility(*h);
+    fitToClient(*h);
+    h->loaded = true;
+    const std::vector<TControl*> stops = TabOrderOf(*client_);
+    for (TControl* c : stops) {
+        Win32Handle* w = TBackend::Handle(c);
+        if (!w || !w->hwnd)
+            continue;
+        // A radio group's frame is no stop: its checked button is.
+        HWND target = w->hwnd;
+        if (dynamic_cast<TRadioGroup*>(c))
+            target = GetNextDlgTabItem(h->hwnd, w->hwnd, FALSE);
+        if (target) {
+            // Remembered by the dialog manager for the window's first activation.
+            SendMessageW(h->hwnd, WM_NEXTDLGCTL, WPARAM(target), TRUE);
+            break;
+        }
+    }
+    CallHandler(OnCreate, this);
+}
+
+void TForm::Show() {
+    FormHandle* h = TBackend::Form(this);
+    if (props_.Position == poScreenCenter)
+        centre(h->hwnd);
+    if (!h->shown)
+        for (TControl* c : client_->Controls())
+            if (Win32Handle* w = TBackend::Handle(c))
+                w->shown();
+    h->shown = true;
+    ShowWindow(h->hwnd, SW_SHOW);
+    SetForegroundWindow(h->hwnd);
+    SetActiveWindow(h->hwnd);
+}
+
+TModalResult TForm::ShowModal() {
+    if (g_modal)
+        throw Exception("another window is modal");
+    FormHandle* h = TBackend::Form(this);
+    g_modal = this;
+    // Every other window of the program takes no input meanwhile.
+    std::vector<HWND> disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM list) -> BOOL {
+            if (IsWindowVisible(w) && IsWindowEnabled(w))
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+    disabled.erase(std::remove(disabled.begin(), disabled.end(), h->hwnd), disabled.end());
+    for (HWND w : disabled)
+        EnableWindow(w, FALSE);
+    h->modal = true;
+    h->modalResult = mrNone;
+    Show();
+    PumpMessages([h] { return h->modalResult != mrNone; });
+    const TModalResult result = h->modalResult == mrNone ? mrCancel : h->modalResult;
+    // Enabled again before the dialog goes, so that the owner is activated after it.
+    for (HWND w : disabled)
+        if (IsWindow(w))
+            EnableWindow(w, TRUE);
+    h->modal = false;
+    ShowWindow(h->hwnd, SW_HIDE);
+    if (HWND owner = GetWindow(h->hwnd, GW_OWNER))
+        SetActiveWindow(owner);
+    g_modal = nullptr;
+    return result;
+}
