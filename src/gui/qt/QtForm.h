@@ -7,8 +7,6 @@
 #include <QMenuBar>
 #include <QPointer>
 
-
-
 // A fixed-size QDialog whose controls live in the client area below its menu bar.
 class QtForm : public QDialog {
     Q_OBJECT
