@@ -75,6 +75,9 @@ private:
     friend struct TBackend;
     // Takes the mnemonic from the level's items so far, then lets the back end show the item.
     void init(const std::vector<TMenuItem*>& level, const Props& p);
+    // What init does the same on every platform: the caption, the handler, and the mnemonic
+    // left free by the items before this one on its level.
+    void takeCaption(const std::vector<TMenuItem*>& level, const Props& p);
 
     String caption_;
     char16_t mnemonic_ = 0;

@@ -1,7 +1,6 @@
 #include "QtBackend.h"
 
 #include "gui/Menus.h"
-#include "gui/core/Mnemonics.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -125,16 +124,7 @@ TMenuItem::~TMenuItem() {
 }
 
 void TMenuItem::init(const std::vector<TMenuItem*>& level, const Props& p) {
-    caption_ = p.Caption;
-    OnClick = p.OnClick;
-    // The items before this one on its level keep their characters, so only the new item
-    // chooses: whatever they have taken is no longer free.
-    std::vector<char16_t> taken;
-    for (const TMenuItem* item : level)
-        if (item->mnemonic_)
-            taken.push_back(item->mnemonic_);
-    mnemonicIndex_ = ChooseMnemonic(caption_, taken);
-    mnemonic_ = MnemonicKey(caption_, mnemonicIndex_);
+    takeCaption(level, p);
 
     auto handle = std::make_unique<QtMenuHandle>();
     handle->action = new QAction(mnemonicText(caption_, mnemonicIndex_));

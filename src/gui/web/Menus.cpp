@@ -2,8 +2,6 @@
 // script's, and choosing an item comes back as the item's event.
 #include "WebBackend.h"
 
-#include "gui/core/Mnemonics.h"
-
 #include <algorithm>
 
 TMainMenu::TMainMenu(TForm* owner) : TComponent(owner) {
@@ -34,14 +32,7 @@ TMenuItem::~TMenuItem() {
 }
 
 void TMenuItem::init(const std::vector<TMenuItem*>& level, const Props& p) {
-    caption_ = p.Caption;
-    OnClick = p.OnClick;
-    std::vector<char16_t> taken;
-    for (const TMenuItem* i : level)
-        if (i->mnemonic_)
-            taken.push_back(i->mnemonic_);
-    mnemonicIndex_ = ChooseMnemonic(caption_, taken);
-    mnemonic_ = MnemonicKey(caption_, mnemonicIndex_);
+    takeCaption(level, p);
 
     const int id = webloop::NewId();
     handle_ = std::make_unique<WebMenuHandle>(id);

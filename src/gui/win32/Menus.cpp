@@ -1,6 +1,5 @@
 // Menus on Win32: the window's own menu bar, with the mnemonics of the layer marked for the
 // system, so that Alt+letter, F10 and Alt alone work the way Windows users know.
-#include "gui/core/Mnemonics.h"
 #include "gui/win32/Win32Backend.h"
 
 #include <algorithm>
@@ -84,14 +83,7 @@ TMenuItem::TMenuItem(TMenuItem* parent, const Props& p) : TComponent(parent), pa
 }
 
 void TMenuItem::init(const std::vector<TMenuItem*>& level, const Props& p) {
-    caption_ = p.Caption;
-    OnClick = p.OnClick;
-    std::vector<char16_t> taken;
-    for (const TMenuItem* i : level)
-        if (i->mnemonic_)
-            taken.push_back(i->mnemonic_);
-    mnemonicIndex_ = ChooseMnemonic(caption_, taken);
-    mnemonic_ = MnemonicKey(caption_, mnemonicIndex_);
+    takeCaption(level, p);
 
     auto h = std::make_unique<ItemHandle>();
     TForm* form = menu_ ? dynamic_cast<TForm*>(menu_->Owner()) : nullptr;
