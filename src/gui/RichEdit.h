@@ -133,6 +133,8 @@ public:
     int Size() const;
     void SetSize(int points);
     const TFont& Font() const { return font_; }
+    // The character format of text where nothing else sets one: the base font's, at its size.
+    TRichAttributes Attributes() const;
 
 private:
     friend class TRichEdit;

@@ -23,6 +23,16 @@ int TRichEditFont::Size() const {
     return PointsOfPixels(PixelsOfFontHeight(font_.Height));
 }
 
+TRichAttributes TRichEditFont::Attributes() const {
+    return {.Name = font_.Name,
+            .Charset = font_.Charset,
+            .Color = font_.Color,
+            .Style = font_.Style,
+            .HeightTwips = Size() * 20,
+            .OffsetTwips = 0,
+            .PitchAndFamily = 0};
+}
+
 void TRichEditFont::SetSize(int points) {
     const int height = HeightOfPoints(points);
     if (height == font_.Height)

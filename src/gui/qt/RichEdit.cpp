@@ -105,14 +105,7 @@ DWORD TRichEdit::selectionDifferences() const {
 }
 
 void TRichEdit::baseFontChanged() {
-    const TFont& f = font_.font_;
-    editOf(this).SetBaseFont(f, TRichAttributes{.Name = f.Name,
-                                                .Charset = f.Charset,
-                                                .Color = f.Color,
-                                                .Style = f.Style,
-                                                .HeightTwips = font_.Size() * 20,
-                                                .OffsetTwips = 0,
-                                                .PitchAndFamily = 0});
+    editOf(this).SetBaseFont(font_.Font(), font_.Attributes());
 }
 
 void TRichEdit::appendParagraph(const String& text) {

@@ -173,14 +173,7 @@ DWORD TRichEdit::selectionDifferences() const {
 
 void TRichEdit::baseFontChanged() {
     WebRichEditHandle& m = model(this);
-    const TFont& f = font_.font_;
-    m.defaults = TRichAttributes{.Name = f.Name,
-                                 .Charset = f.Charset,
-                                 .Color = f.Color,
-                                 .Style = f.Style,
-                                 .HeightTwips = font_.Size() * 20,
-                                 .OffsetTwips = 0,
-                                 .PitchAndFamily = 0};
+    m.defaults = font_.Attributes();
     for (Cell& c : m.cells)
         c.attributes = m.defaults;
     if (!m.selected())

@@ -216,15 +216,7 @@ DWORD TRichEdit::selectionDifferences() const {
 }
 
 void TRichEdit::baseFontChanged() {
-    const TFont& f = font_.font_;
-    const TRichAttributes base{.Name = f.Name,
-                               .Charset = f.Charset,
-                               .Color = f.Color,
-                               .Style = f.Style,
-                               .HeightTwips = font_.Size() * 20,
-                               .OffsetTwips = 0,
-                               .PitchAndFamily = 0};
-    richnative::SetBaseFormat(hwndOf(this), toNative(base));
+    richnative::SetBaseFormat(hwndOf(this), toNative(font_.Attributes()));
 }
 
 void TRichEdit::appendParagraph(const String& text) {
