@@ -177,7 +177,8 @@ private slots:
         x.endDisplay();
         QVERIFY2(program->waitForFinished(20000), "the program outlived its display by 20 s");
         const QString said = QString::fromLocal8Bit(program->readAllStandardError());
-        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program->exitStatus() == QProcess::NormalExit,
+                 qPrintable(u"the program crashed: "_s + said));
         QVERIFY2(program->exitCode() == 3,
                  qPrintable(u"status %1: %2"_s.arg(program->exitCode()).arg(said)));
         QCOMPARE(said, u"undalis: lost the graphical display (DISPLAY=%1)\n"_s.arg(display));

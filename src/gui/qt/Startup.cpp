@@ -2,21 +2,31 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if UNDALIS_WATCH_X11
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -236,23 +246,118 @@ void warnOfMissingFonts(const QString& program) {
 }
 
 // After start-up: Qt's platforms say this just before they end the process with status 1.
-QString runningProgram;
 QtMessageHandler beforeRunning = nullptr;
+// The line is made while the display still stands, so that saying it later needs no Qt.
+QByteArray lostDisplayLine;
+
+[[noreturn]] void sayLostDisplay() {
+    // The watching thread and Qt's own may find out at the same moment; one line is said.
+    static std::atomic_flag said = ATOMIC_FLAG_INIT;
+    if (said.test_and_set())
+        for (;;)
+            pause(); // until the other one's _exit
+    std::fflush(stdout);
+    writeAll(STDERR_FILENO, lostDisplayLine.constData(), std::size_t(lostDisplayLine.size()));
+    _exit(kExitLostDisplay);
+}
+
+#if UNDALIS_WATCH_X11
+// Qt learns that the X server has gone only when it next reads from it. In between, a window
+// that is being painted (an open dialog's, say) fails its requests one by one: Qt warns about
+// each, and some of its paths have been seen to crash there. A thread of its own waits for the
+// server's hang-up on the connection's socket and ends the program at once, and the message
+// handler asks the connection before it passes on any of Qt's words.
+class DisplayWatch {
+public:
+    explicit DisplayWatch(xcb_connection_t* connection) : connection_(connection) {
+        if (pipe2(stop_, O_CLOEXEC) == 0)
+            thread_ = std::thread([this] { run(); });
+    }
+    DisplayWatch(const DisplayWatch&) = delete;
+    DisplayWatch& operator=(const DisplayWatch&) = delete;
+
+    // Before Qt closes the connection itself, which would look like the server's hang-up.
+    void stop() {
+        stopped_ = true;
+        if (!thread_.joinable())
+            return;
+        const char bye = 0;
+        while (::write(stop_[1], &bye, 1) < 0 && errno == EINTR) {
+        }
+        thread_.join();
+    }
+
+    bool lost() const {
+        if (stopped_)
+            return false;
+        if (xcb_connection_has_error(connection_))
+            return true;
+        pollfd server{xcb_get_file_descriptor(connection_), POLLRDHUP, 0};
+        return poll(&server, 1, 0) > 0 && (server.revents & (POLLRDHUP | POLLHUP | POLLERR));
+    }
+
+private:
+    void run() {
+        pollfd watched[2] = {{xcb_get_file_descriptor(connection_), POLLRDHUP, 0},
+                             {stop_[0], POLLIN, 0}};
+        for (;;) {
+            if (poll(watched, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (watched[1].revents != 0)
+                return;
+            if (watched[0].revents & (POLLRDHUP | POLLHUP | POLLERR))
+                sayLostDisplay();
+        }
+    }
+
+    xcb_connection_t* connection_;
+    int stop_[2] = {-1, -1};
+    std::atomic<bool> stopped_ = false;
+    std::thread thread_;
+};
+
+// Never deleted: Qt's threads may still log while the process ends, and ask it then.
+DisplayWatch* displayWatch = nullptr;
+
+void watchDisplay() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return; // Wayland or no display at all: Qt's own word on a broken connection suffices
+    displayWatch = new DisplayWatch(x11->connection());
+    qAddPostRoutine([] { displayWatch->stop(); });
+}
+
+bool displayLost() {
+    return displayWatch && displayWatch->lost();
+}
+#else
+void watchDisplay() {}
+bool displayLost() {
+    return false;
+}
+#endif
 
 void watchRunning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     // "The X11 connection broke (error 1). Did the X11 server die?", "The Wayland connection
     // broke. Did the Wayland compositor die?"
-    if (type == QtWarningMsg && message.contains(QLatin1StringView("connection broke"))) {
-        QStringList displays;
-        for (const DisplayVariable& d : kDisplayVariables)
-            if (!qEnvironmentVariableIsEmpty(d.variable))
-                displays << QStringLiteral("%1=%2").arg(QLatin1StringView(d.variable),
-                                                        qEnvironmentVariable(d.variable));
-        sayAndEnd(QStringLiteral("%1: lost the graphical display (%2)")
-                      .arg(runningProgram, displays.join(QStringLiteral(", "))),
-                  kExitLostDisplay);
-    }
+    if (displayLost() ||
+        (type == QtWarningMsg && message.contains(QLatin1StringView("connection broke"))))
+        sayLostDisplay();
     passOn(beforeRunning, type, context, message);
+}
+
+QByteArray lostDisplayMessage(const QString& program) {
+    QStringList displays;
+    for (const DisplayVariable& d : kDisplayVariables)
+        if (!qEnvironmentVariableIsEmpty(d.variable))
+            displays << QStringLiteral("%1=%2").arg(QLatin1StringView(d.variable),
+                                                    qEnvironmentVariable(d.variable));
+    return QStringLiteral("%1: lost the graphical display (%2)\n")
+        .arg(program, displays.join(QStringLiteral(", ")))
+        .toLocal8Bit();
 }
 
 QString programName(int argc, char** argv) {
@@ -286,7 +391,8 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
     std::unique_ptr<QApplication> app = makeApplication(program, argc, argv);
     refuseShallowDisplay(program);
     warnOfMissingFonts(program);
-    runningProgram = program;
+    lostDisplayLine = lostDisplayMessage(program);
     beforeRunning = qInstallMessageHandler(watchRunning);
+    watchDisplay();
     return app;
 }
