@@ -303,6 +303,10 @@ public:
     bool Stretch() const { return stretch_; }
 
 private:
+    // The back end's part of Canvas(): shows the bitmap just made and repaints it after each
+    // drawing.
+    void bitmapMade();
+
     std::unique_ptr<TBitmap> bitmap_;
     bool stretch_;
     bool hasPicture_;

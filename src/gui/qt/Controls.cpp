@@ -5,6 +5,7 @@
 #include "QtBridge.h"
 #include "Scaling.h"
 #include "gui/SysUtils.h"
+#include "gui/core/Backend.h"
 #include "gui/core/Fonts.h"
 
 #include <QApplication>
@@ -361,7 +362,7 @@ QtImage::QtImage(QWidget* parent, const TImage::Props& p) : QWidget(parent), str
         return;
     image_ = QImage(QStringLiteral(":/") + QtString(p.Picture));
     if (image_.isNull())
-        throw Exception("Cannot load the picture " + ToUtf8(p.Picture));
+        throw NoSuchPicture(p.Picture);
     pictureChanged();
 }
 
@@ -505,20 +506,12 @@ TImage::~TImage() {
         image->SetBitmap(nullptr);
 }
 
-TCanvas& TImage::Canvas() {
-    if (hasPicture_)
-        throw Exception("This picture is not a bitmap and cannot be drawn on");
-    if (!bitmap_) {
-        auto bitmap = std::make_unique<TBitmap>();
-        bitmap->SetSize(Width(), Height());
-        QPointer<QtImage> image = QtWidget<QtImage>(this);
-        bitmap->Canvas().OnChange = [image] {
-            if (image)
-                image->update();
-        };
-        bitmap_ = std::move(bitmap);
+void TImage::bitmapMade() {
+    QPointer<QtImage> image = QtWidget<QtImage>(this);
+    bitmap_->Canvas().OnChange = [image] {
         if (image)
-            image->SetBitmap(bitmap_.get());
-    }
-    return bitmap_->Canvas();
+            image->update();
+    };
+    if (image)
+        image->SetBitmap(bitmap_.get());
 }

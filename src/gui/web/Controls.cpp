@@ -2,6 +2,7 @@
 // the browser gives them their keyboard behaviour and their place in the accessibility tree.
 #include "WebBackend.h"
 
+#include "gui/core/Backend.h"
 #include "gui/core/Fonts.h"
 
 #include <algorithm>
@@ -148,7 +149,7 @@ TImage::TImage(TWinControl* parent, const Props& p)
     : TControl(parent, p.Left, p.Top, p.Width, p.Height), stretch_(p.Stretch),
       hasPicture_(!p.Picture.empty()) {
     if (hasPicture_ && !isProgramPicture(p.Picture))
-        throw Exception("The program holds no picture named \"" + Utf8(p.Picture) + "\"");
+        throw NoSuchPicture(p.Picture);
     const int id = TBackend::Attach(this);
     if (hasPicture_)
         undalis_picture(id, parentId(this), p.Left, p.Top, p.Width, p.Height,
@@ -163,30 +164,23 @@ TImage::~TImage() {
         bitmap_->Canvas().OnChange = nullptr;
 }
 
-TCanvas& TImage::Canvas() {
-    if (hasPicture_)
-        throw Exception("Can only modify an image if it contains a bitmap");
-    if (!bitmap_) {
-        bitmap_ = std::make_unique<TBitmap>();
-        bitmap_->SetSize(Width(), Height());
-        // Drawing marks the picture; it goes to the page once, before the loop next waits.
-        bitmap_->Canvas().OnChange = [this] {
-            webloop::Defer(this, [this] {
-                const int w = bitmap_->Width(), h = bitmap_->Height();
-                std::vector<unsigned char> rgba(std::size_t(w) * std::size_t(h) * 4);
-                for (int y = 0; y < h; ++y) {
-                    const std::uint32_t* row = bitmap_->ScanLine(y);
-                    for (int x = 0; x < w; ++x) {
-                        unsigned char* px = &rgba[(std::size_t(y) * std::size_t(w) + x) * 4];
-                        px[0] = RValue(row[x]);
-                        px[1] = GValue(row[x]);
-                        px[2] = BValue(row[x]);
-                        px[3] = 255;
-                    }
+void TImage::bitmapMade() {
+    // Drawing marks the picture; it goes to the page once, before the loop next waits.
+    bitmap_->Canvas().OnChange = [this] {
+        webloop::Defer(this, [this] {
+            const int w = bitmap_->Width(), h = bitmap_->Height();
+            std::vector<unsigned char> rgba(std::size_t(w) * std::size_t(h) * 4);
+            for (int y = 0; y < h; ++y) {
+                const std::uint32_t* row = bitmap_->ScanLine(y);
+                for (int x = 0; x < w; ++x) {
+                    unsigned char* px = &rgba[(std::size_t(y) * std::size_t(w) + x) * 4];
+                    px[0] = RValue(row[x]);
+                    px[1] = GValue(row[x]);
+                    px[2] = BValue(row[x]);
+                    px[3] = 255;
                 }
-                undalis_canvas_put(TBackend::Id(this), rgba.data(), w, h);
-            });
-        };
-    }
-    return bitmap_->Canvas();
+            }
+            undalis_canvas_put(TBackend::Id(this), rgba.data(), w, h);
+        });
+    };
 }

@@ -1,5 +1,6 @@
 // The standard controls on Win32: the system's trackbar, group box and radio buttons, static
 // texts, push button and edit control, and a picture window of the back end's own.
+#include "gui/core/Backend.h"
 #include "gui/core/Fonts.h"
 #include "gui/win32/Win32Backend.h"
 
@@ -439,23 +440,16 @@ TImage::TImage(TWinControl* parent, const Props& p)
     if (hasPicture_) {
         h->picture = LoadPicture(p.Picture);
         if (h->picture.pixels.empty())
-            throw Exception("Picture not found: " + ToUtf8(p.Picture));
+            throw NoSuchPicture(p.Picture);
     }
     TBackend::Attach(this, std::move(h), PictureClass(), u"", 0);
 }
 
 TImage::~TImage() = default;
 
-TCanvas& TImage::Canvas() {
-    if (hasPicture_)
-        throw Exception("Can only modify an image if it contains a bitmap");
-    if (!bitmap_) {
-        bitmap_ = std::make_unique<TBitmap>();
-        bitmap_->SetSize(Width(), Height());
-        HWND w = TBackend::Handle(this)->hwnd;
-        bitmap_->Canvas().OnChange = [w] {
-            InvalidateRect(w, nullptr, FALSE);
-        };
-    }
-    return bitmap_->Canvas();
+void TImage::bitmapMade() {
+    HWND w = TBackend::Handle(this)->hwnd;
+    bitmap_->Canvas().OnChange = [w] {
+        InvalidateRect(w, nullptr, FALSE);
+    };
 }
